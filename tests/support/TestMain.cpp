@@ -1,0 +1,11 @@
+// The main of every test program: GoogleTest plus a scratch folder per test case.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/support/ScratchEnvironment.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleMock(&argc, argv);
+    velmora::testing::InstallScratchEnvironment();
+    return RUN_ALL_TESTS();
+}
