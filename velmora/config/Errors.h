@@ -9,6 +9,7 @@
 #include <boost/noncopyable.hpp>
 
 #include "velmora/Export.h"
+#include "velmora/config/ErrorKeys.h"
 #include "velmora/UTFString.h"
 
 namespace velmora::config {
@@ -29,9 +30,6 @@ inline constexpr unsigned long kErrorDomainThreads = 106;
 inline constexpr unsigned long kErrorDomainGeom = 107;
 /// The domain of a deferred reporter that has recorded nothing; never raised.
 inline constexpr unsigned long kErrorDomainUnset = 110;
-
-/// Code of every failed input contract check, raised in kErrorDomainUtility.
-inline constexpr long kErrorInputContractViolation = 25;
 
 /// One placeholder value ("^1".."^4") of an error message. Plain value; not thread-safe.
 class VELMORA_API ReplacementValue {
