@@ -1,11 +1,11 @@
 // The case functions over the case map, and the map's one-time fill.
 #include "velmora/utility/CaseMapping.h"
 
-#include <mutex>
-#include <utility>
-
 #include "utility/src/CaseMap.h"
 #include "utility/src/CaseTable.h"
+
+#include <mutex>
+#include <utility>
 
 namespace velmora::utility {
 namespace impl {
