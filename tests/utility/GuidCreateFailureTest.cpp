@@ -1,0 +1,34 @@
+#include "velmora/utility/Guid.h"
+
+#include "velmora/config/Errors.h"
+#include "platform/Uuid.h"
+#include "tests/support/RecordingErrorManager.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::utility {
+namespace {
+
+using velmora::testing::RecordingErrorManager;
+
+class GuidCreateFailureTest : public ::testing::Test {
+protected:
+    GuidCreateFailureTest() { platform::SetCreateUuidFailureForTesting(true); }
+    ~GuidCreateFailureTest() override { platform::SetCreateUuidFailureForTesting(false); }
+};
+
+TEST_F(GuidCreateFailureTest, PlatformFailureRaisesTheUtilityErrorAndStillReturnsAValue) {
+    RecordingErrorManager manager;
+    const Guid guid = Guid::CreateUnique();
+    ASSERT_EQ(manager.ErrorCount(), 1u);
+    const auto error = manager.LastError();
+    EXPECT_EQ(error.mLevel, config::kErrorLevelNonFatal);
+    EXPECT_EQ(error.mKey, "$$$/vel/utility/Error/CouldntCreateGUID=Couldn't create Guid.");
+    EXPECT_EQ(error.mDomain, 105u);
+    EXPECT_EQ(error.mCode, 27);
+    EXPECT_TRUE(error.mDeferrable);
+    EXPECT_EQ(guid.AsString()[14], '4');  // the value made anyway
+}
+
+}  // namespace
+}  // namespace velmora::utility
