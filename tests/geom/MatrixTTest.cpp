@@ -12,6 +12,7 @@
 namespace velmora::geom {
 namespace {
 
+using velmora::testing::IsLibraryError;
 using velmora::testing::RecordedErrorException;
 using velmora::testing::RecordingErrorManager;
 using Elements = std::array<double, 9>;
@@ -107,11 +108,8 @@ TYPED_TEST(MatrixTTest, SingularMatrixIsZeroedAndRaisesTheGeomErrorOnlyWhenAsked
         ASSERT_EQ(manager.ErrorCount(), throwIfSingular ? 1u : 0u);
         if (!throwIfSingular) continue;
         const auto error = manager.LastError();
-        EXPECT_EQ(error.mLevel, config::kErrorLevelNonFatal);
-        EXPECT_EQ(error.mKey, "$$$/vel/geom/matrix/UI=Matrix cannot be inverted.");
-        EXPECT_EQ(error.mDomain, 107u);
-        EXPECT_EQ(error.mCode, 0);
-        EXPECT_TRUE(error.mDeferrable);
+        EXPECT_TRUE(IsLibraryError(error, config::kErrorLevelNonFatal, config::keys::kMatrixCannotBeInverted,
+                                   config::kErrorDomainGeom, config::kErrorMatrixCannotBeInverted));
         for (const auto& value : error.mValues) EXPECT_EQ(value.mType, config::ReplacementValue::kNone);
     }
 }

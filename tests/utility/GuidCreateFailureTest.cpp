@@ -21,12 +21,9 @@ TEST_F(GuidCreateFailureTest, PlatformFailureRaisesTheUtilityErrorAndStillReturn
     RecordingErrorManager manager;
     const Guid guid = Guid::CreateUnique();
     ASSERT_EQ(manager.ErrorCount(), 1u);
-    const auto error = manager.LastError();
-    EXPECT_EQ(error.mLevel, config::kErrorLevelNonFatal);
-    EXPECT_EQ(error.mKey, "$$$/vel/utility/Error/CouldntCreateGUID=Couldn't create Guid.");
-    EXPECT_EQ(error.mDomain, 105u);
-    EXPECT_EQ(error.mCode, 27);
-    EXPECT_TRUE(error.mDeferrable);
+    EXPECT_TRUE(testing::IsLibraryError(manager.LastError(), config::kErrorLevelNonFatal,
+                                        config::keys::kCouldntCreateGUID, config::kErrorDomainUtility,
+                                        config::kErrorCouldntCreateGUID));
     EXPECT_EQ(guid.AsString()[14], '4');  // the value made anyway
 }
 

@@ -14,6 +14,7 @@
 namespace velmora::utility {
 namespace {
 
+using velmora::testing::IsLibraryError;
 using velmora::testing::RecordedErrorException;
 using velmora::testing::RecordingErrorManager;
 
@@ -95,13 +96,9 @@ TEST(GuidTest, MalformedTextRaisesTheUtilityErrorAndGivesZero) {
         EXPECT_TRUE(IsZero(Guid(Widen(c.mText))));
         const auto errors = manager.Errors();
         ASSERT_EQ(errors.size(), 2u);
-        for (const auto& error : errors) {
-            EXPECT_EQ(error.mLevel, config::kErrorLevelNonFatal);
-            EXPECT_EQ(error.mKey, "$$$/vel/utility/Error/MalformedGUID=Malformed Guid string.");
-            EXPECT_EQ(error.mDomain, 105u);
-            EXPECT_EQ(error.mCode, 28);
-            EXPECT_TRUE(error.mDeferrable);
-        }
+        for (const auto& error : errors)
+            EXPECT_TRUE(IsLibraryError(error, config::kErrorLevelNonFatal, config::keys::kMalformedGUID,
+                                       config::kErrorDomainUtility, config::kErrorMalformedGUID));
     }
 }
 
