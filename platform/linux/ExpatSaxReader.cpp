@@ -1,12 +1,14 @@
 // The SAX reader over expat: UTF-8 from expat becomes UTF-16 events, files are read in chunks.
 #include "platform/SaxReader.h"
 
+#include "utility/src/UTFConversionImpl.h"
+
 #include <expat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <memory>
 #include <string>
@@ -14,8 +16,7 @@
 #include <type_traits>
 #include <vector>
 
-static_assert(XML_MAJOR_VERSION > 2 || (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION >= 4) ||
-                  (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION == 4 && XML_MICRO_VERSION >= 1),
+static_assert(XML_MAJOR_VERSION * 10000 + XML_MINOR_VERSION * 100 + XML_MICRO_VERSION >= 20401,
               "expat 2.4.1 or later is needed for its entity amplification limits");
 
 namespace velmora::platform::sax {
@@ -26,40 +27,14 @@ namespace {
 constexpr XML_Char kNameSeparator = '\n';
 constexpr std::size_t kReadChunk = 64 * 1024;
 
-// Decodes UTF-8 into outText, replacing its content. Expat hands out only well-formed UTF-8,
-// yet a stray byte still decodes safely (as U+FFFD) rather than being trusted.
+// Decodes UTF-8 into outText, replacing its content; never more units than bytes. Expat hands
+// out only well-formed UTF-8.
 void AssignUTF16(UTF16String& outText, const char* inBytes, std::size_t inLength) {
-    outText.resize(inLength);  // never more units than bytes
-    const auto* p = reinterpret_cast<const unsigned char*>(inBytes);
-    const auto* const end = p + inLength;
-    unsigned short* out = outText.data();
-    while (p != end) {
-        const unsigned lead = *p;
-        if (lead < 0x80) {
-            *out++ = static_cast<unsigned short>(lead);
-            ++p;
-            continue;
-        }
-        const int trail = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-        if (trail < 0 || end - p <= trail) {
-            *out++ = 0xFFFD;
-            ++p;
-            continue;
-        }
-        std::uint32_t cp = lead & (0x3Fu >> trail);
-        for (int i = 1; i <= trail; ++i) cp = (cp << 6) | (p[i] & 0x3Fu);
-        p += trail + 1;
-        if (cp > 0x10FFFF) {
-            *out++ = 0xFFFD;
-        } else if (cp >= 0x10000) {
-            cp -= 0x10000;
-            *out++ = static_cast<unsigned short>(0xD800 + (cp >> 10));
-            *out++ = static_cast<unsigned short>(0xDC00 + (cp & 0x3FF));
-        } else {
-            *out++ = static_cast<unsigned short>(cp);
-        }
-    }
-    outText.resize(static_cast<std::size_t>(out - outText.data()));
+    outText.resize(inLength);
+    const auto* source = reinterpret_cast<const unsigned char*>(inBytes);
+    unsigned short* target = outText.data();
+    utility::impl::UTF8to16Impl(source, source + inLength, target, target + inLength);
+    outText.resize(static_cast<std::size_t>(target - outText.data()));
 }
 
 void AssignLocalName(UTF16String& outName, const XML_Char* inName) {
