@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "filesupport/src/PathParts.h"
+#include "platform/NameCompare.h"
 #include "platform/NativePath.h"
 
 namespace velmora::filesupport {
@@ -15,6 +16,10 @@ void NormalizePath(UTF16String& ioPath) {
             return inLeft == impl::kSeparator && inRight == impl::kSeparator;
         });
     ioPath.erase(kept, ioPath.end());
+}
+
+int CompareFileNames(const UTF16String& inLeft, const UTF16String& inRight) {
+    return platform::CompareFoldedNames(inLeft, inRight);
 }
 
 namespace impl {

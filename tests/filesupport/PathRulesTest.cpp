@@ -196,5 +196,45 @@ TEST(PathRulesTest, NativeFormIsTheNormalForm) {
     EXPECT_EQ(DirHelper(u"/x/"_u16).FullNativePath(), u"/x"_u16);
 }
 
+struct CompareCase {
+    const char* mName;
+    std::u16string_view mLeft;
+    std::u16string_view mRight;
+    int mExpected;
+};
+
+constexpr CompareCase kCompareCases[] = {
+    {"CaseIgnored", u"ABC.TXT", u"abc.txt", 0},
+    {"Ordered", u"a.txt", u"b.txt", -1},
+    {"PrefixFirst", u"ab", u"abc", -1},
+    {"EmptyFirst", u"", u"a", -1},
+    {"BothEmpty", u"", u"", 0},
+    {"FullWidthLetters", u"\uFF46\uFF49\uFF4C\uFF45", u"file", 0},
+    {"FullWidthUpperCase", u"\uFF26\uFF29\uFF2C\uFF25", u"file", 0},
+    {"IdeographicSpace", u"a\u3000b", u"a b", 0},
+    {"FullWidthYen", u"\uFFE5", u"\u00A5", 0},
+    {"HiraganaIsKatakana", u"\u304B", u"\u30AB", 0},
+    {"HalfWidthVoicedMerges", u"\uFF76\uFF9E", u"\u30AC", 0},
+    {"HalfWidthSemiVoicedMerges", u"\uFF8A\uFF9F", u"\u30D1", 0},
+    {"HalfWidthVu", u"\uFF73\uFF9E", u"\u30F4", 0},
+    {"HalfWidthAgainstHiragana", u"\uFF76\uFF9E\uFF77\uFF9E", u"\u304C\u304E", 0},
+    {"MarkAfterKanaThatTakesNone", u"\uFF71\uFF9E", u"\u30A2\u3099", 0},
+    {"VoicedDiffers", u"\u304B", u"\u304C", -1},
+    {"HalfWidthHangul", u"\uFFA1", u"\u3131", 0},
+    {"GreekCase", u"\u03A3", u"\u03C3", 0},
+    {"CutAtNul", std::u16string_view(u"a\0b", 3), u"a", 0},
+    {"CutAtNulBoth", std::u16string_view(u"a\0b", 3), std::u16string_view(u"a\0c", 3), 0},
+    {"CodePointNotCodeUnitOrder", u"\uFFFD", u"\U0001F600", -1},
+    {"AccentsKept", u"e", u"\u00E9", -1},
+};
+
+TEST(PathRulesTest, CompareFileNamesIgnoresWidthKanaAndCase) {
+    for (const CompareCase& c : kCompareCases) {
+        SCOPED_TRACE(c.mName);
+        EXPECT_EQ(CompareFileNames(U(c.mLeft), U(c.mRight)), c.mExpected);
+        EXPECT_EQ(CompareFileNames(U(c.mRight), U(c.mLeft)), -c.mExpected);
+    }
+}
+
 }  // namespace
 }  // namespace velmora::filesupport
