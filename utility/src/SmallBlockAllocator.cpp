@@ -37,10 +37,10 @@ void BuildSizeClassTable(AllocatorInterface** ioTable) {
 }
 
 bool EnsureInitialized() {
-    std::int32_t state = S_initState.load(std::memory_order_acquire);
-    if (state == kInitialized) [[likely]]
+    if (S_initState.load(std::memory_order_acquire) == kInitialized) [[likely]]
         return true;
-    if (!S_initState.compare_exchange_strong(state, kInitializing)) return state == kInitialized;
+    std::int32_t expected = kNotInitialized;
+    if (!S_initState.compare_exchange_strong(expected, kInitializing)) return expected == kInitialized;
     // A failure below leaves kInitializing for good, and the aligned heap serves every later call:
     // no manager has handed out a block yet, so nothing is lost.
     BuildSizeClassTable(SizeClassTable);
@@ -48,7 +48,8 @@ bool EnsureInitialized() {
     S_manager66080P = S_managerStorage<kSizeClassCount + 1>.Construct();
     if (InitializationPauseHook hook = gPauseHook.load()) hook();
     // Everything above is written before this exchange, so a reader of kInitialized sees it all.
-    S_initState.store(kInitialized);
+    expected = kInitializing;
+    S_initState.compare_exchange_strong(expected, kInitialized);
     return true;
 }
 
