@@ -46,29 +46,33 @@ struct AllocatorManagerAccess {
     static AllocatorChunk* FindChunk(M& inManager, const void* inAddress) {
         return M::FindChunk(inAddress, inManager.mChunkSet);
     }
-    template <class M>
-    static void SortAndPickCurrent(M& inManager) {
+    /// Runs inWork(set, lock) as a slow path does: under the manager's mutex, with the set
+    /// withdrawn from the lock-free paths.
+    template <class M, class Work>
+    static void WithSetWithdrawn(M& inManager, Work&& inWork) {
         Lock<M> lock(inManager.mMutex);
         typename M::Published::ScopedWithdraw withdraw(inManager.mPublished, &inManager.mChunkSet);
-        M::SortAndPickCurrent(inManager.mChunkSet, lock);
+        inWork(inManager.mChunkSet, lock);
+    }
+    template <class M>
+    static void SortAndPickCurrent(M& inManager) {
+        WithSetWithdrawn(inManager, [](AllocatorChunkSet& ioSet, Lock<M>& inLock) { M::SortAndPickCurrent(ioSet, inLock); });
     }
     template <class M>
     static void AddChunk(M& inManager) {
-        Lock<M> lock(inManager.mMutex);
-        typename M::Published::ScopedWithdraw withdraw(inManager.mPublished, &inManager.mChunkSet);
-        M::AddChunk(inManager.mChunkSet, inManager.mBytesHeld, lock);
+        WithSetWithdrawn(inManager, [&](AllocatorChunkSet& ioSet, Lock<M>& inLock) {
+            M::AddChunk(ioSet, inManager.mBytesHeld, inLock);
+        });
     }
     template <class M>
     static void SetCurrent(M& inManager, AllocatorChunk* inChunk) {
-        Lock<M> lock(inManager.mMutex);
-        typename M::Published::ScopedWithdraw withdraw(inManager.mPublished, &inManager.mChunkSet);
-        inManager.mChunkSet.mCurrent = inChunk;
+        WithSetWithdrawn(inManager, [&](AllocatorChunkSet& ioSet, Lock<M>&) { ioSet.mCurrent = inChunk; });
     }
     template <class M>
     static void ReleaseEmptyChunks(M& inManager) {
-        Lock<M> lock(inManager.mMutex);
-        typename M::Published::ScopedWithdraw withdraw(inManager.mPublished, &inManager.mChunkSet);
-        M::ReleaseEmptyChunks(inManager.mChunkSet, inManager.mBytesHeld, lock);
+        WithSetWithdrawn(inManager, [&](AllocatorChunkSet& ioSet, Lock<M>& inLock) {
+            M::ReleaseEmptyChunks(ioSet, inManager.mBytesHeld, inLock);
+        });
     }
 
     /// Blocks in use over all chunks of the manager.
