@@ -96,6 +96,8 @@ public:
     };
 
 private:
+    friend struct impl::ReadWriteLockAccess;
+
     P mValue;
     ReadWriteLock mLock;
 };
