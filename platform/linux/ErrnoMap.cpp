@@ -1,10 +1,10 @@
 // The mapping of errno onto the Windows error numbers that the library's callers use.
 #include "platform/linux/ErrnoMap.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <string_view>
-
-#include <sys/stat.h>
 
 namespace velmora::platform::impl {
 namespace {
