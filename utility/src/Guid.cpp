@@ -4,6 +4,7 @@
 #include "velmora/config/Errors.h"
 #include "platform/Uuid.h"
 
+#include <array>
 #include <cstring>
 #include <istream>
 #include <ostream>
@@ -17,9 +18,21 @@ namespace {
 constexpr std::size_t kTextLength = 36;
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-constexpr bool IsDashPosition(std::size_t inIndex) {
-    return inIndex == 8 || inIndex == 13 || inIndex == 18 || inIndex == 23;
-}
+// Where each of the 16 bytes, in text order, starts in the text: the dashes sit at 8, 13, 18, 23.
+constexpr std::size_t kBytePositions[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+constexpr std::size_t kDashPositions[4] = {8, 13, 18, 23};
+
+// Digit values by unit; 0xFF for every unit that is not an ASCII hexadecimal digit.
+constexpr auto kHexValues = [] {
+    std::array<std::uint8_t, 128> values{};
+    values.fill(0xFF);
+    for (int i = 0; i < 10; ++i) values['0' + i] = static_cast<std::uint8_t>(i);
+    for (int i = 0; i < 6; ++i) {
+        values['a' + i] = static_cast<std::uint8_t>(10 + i);
+        values['A' + i] = static_cast<std::uint8_t>(10 + i);
+    }
+    return values;
+}();
 
 // The GUID's 16 bytes in text order: Data1 to Data3 most significant first, then Data4.
 void ToTextOrder(const platform::GUID& inGuid, std::uint8_t (&outBytes)[16]) {
@@ -44,11 +57,10 @@ platform::GUID FromTextOrder(const std::uint8_t (&inBytes)[16]) {
     return guid;
 }
 
-int HexValue(std::uint32_t inUnit) {
-    if (inUnit >= '0' && inUnit <= '9') return static_cast<int>(inUnit - '0');
-    if (inUnit >= 'a' && inUnit <= 'f') return static_cast<int>(inUnit - 'a' + 10);
-    if (inUnit >= 'A' && inUnit <= 'F') return static_cast<int>(inUnit - 'A' + 10);
-    return -1;
+template <class Unit>
+std::uint8_t HexValue(Unit inUnit) {
+    const auto unit = static_cast<std::make_unsigned_t<Unit>>(inUnit);
+    return unit < kHexValues.size() ? kHexValues[unit] : 0xFF;
 }
 
 // Accepts exactly the 36-character form; units are compared by value, so no locale and no
@@ -56,18 +68,14 @@ int HexValue(std::uint32_t inUnit) {
 template <class Unit>
 bool ParseText(const Unit* inText, std::size_t inLength, platform::GUID& outGuid) {
     if (inText == nullptr || inLength != kTextLength) return false;
-    std::uint8_t bytes[16] = {};
-    std::size_t nibble = 0;
-    for (std::size_t i = 0; i < kTextLength; ++i) {
-        const auto unit = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(inText[i]));
-        if (IsDashPosition(i)) {
-            if (unit != '-') return false;
-            continue;
-        }
-        const int value = HexValue(unit);
-        if (value < 0) return false;
-        bytes[nibble / 2] = static_cast<std::uint8_t>(bytes[nibble / 2] << 4 | value);
-        ++nibble;
+    for (std::size_t position : kDashPositions)
+        if (inText[position] != static_cast<Unit>('-')) return false;
+    std::uint8_t bytes[16];
+    for (std::size_t i = 0; i < 16; ++i) {
+        const std::uint8_t high = HexValue(inText[kBytePositions[i]]);
+        const std::uint8_t low = HexValue(inText[kBytePositions[i] + 1]);
+        if ((high | low) == 0xFF) return false;
+        bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
     }
     outGuid = FromTextOrder(bytes);
     return true;
@@ -83,18 +91,14 @@ platform::GUID ParseGuid(const Unit* inText, std::size_t inLength) {
     return guid;
 }
 
-void FormatText(const platform::GUID& inGuid, char (&outText)[kTextLength]) {
+template <class Unit>
+void FormatText(const platform::GUID& inGuid, Unit* outText) {
     std::uint8_t bytes[16];
     ToTextOrder(inGuid, bytes);
-    std::size_t nibble = 0;
-    for (std::size_t i = 0; i < kTextLength; ++i) {
-        if (IsDashPosition(i)) {
-            outText[i] = '-';
-            continue;
-        }
-        const std::uint8_t byte = bytes[nibble / 2];
-        outText[i] = kHexDigits[nibble % 2 == 0 ? byte >> 4 : byte & 0xF];
-        ++nibble;
+    for (std::size_t position : kDashPositions) outText[position] = static_cast<Unit>('-');
+    for (std::size_t i = 0; i < 16; ++i) {
+        outText[kBytePositions[i]] = static_cast<Unit>(kHexDigits[bytes[i] >> 4]);
+        outText[kBytePositions[i] + 1] = static_cast<Unit>(kHexDigits[bytes[i] & 0xF]);
     }
 }
 
@@ -130,9 +134,9 @@ void Guid::GuidToComponents(const Guid& inGuid, unsigned long& outData1, unsigne
 }
 
 UTF16String Guid::AsString() const {
-    char text[kTextLength];
-    FormatText(mGuid, text);
-    return UTF16String(text, text + kTextLength);
+    UTF16String text(kTextLength, 0);
+    FormatText(mGuid, text.data());
+    return text;
 }
 
 Guid Guid::CreateUnique() {
