@@ -1,10 +1,11 @@
 // Dir and its path: joins, splitting and the folder operations on disk.
 #include "velmora/filesupport/Dir.h"
 
-#include "filesupport/src/PathParts.h"
-#include "platform/FileSystem.h"
 #include "velmora/filesupport/FileExceptions.h"
 #include "velmora/filesupport/PathRules.h"
+
+#include "filesupport/src/PathParts.h"
+#include "platform/FileSystem.h"
 
 #include <utility>
 

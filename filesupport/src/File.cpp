@@ -1,11 +1,12 @@
 // File and its path: joins, splitting and the file operations on disk.
 #include "velmora/filesupport/File.h"
 
+#include "velmora/filesupport/FileExceptions.h"
+#include "velmora/filesupport/PathRules.h"
+
 #include "filesupport/src/PathParts.h"
 #include "platform/FileSystem.h"
 #include "platform/NativePath.h"
-#include "velmora/filesupport/FileExceptions.h"
-#include "velmora/filesupport/PathRules.h"
 
 #include <cstdint>
 #include <utility>

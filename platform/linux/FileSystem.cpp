@@ -1,6 +1,13 @@
 // The file-system calls on Linux: POSIX calls, errno mapped once, and the fault seam.
 #include "platform/FileSystem.h"
 
+#include "platform/linux/ErrnoMap.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -8,13 +15,6 @@
 #include <mutex>
 #include <optional>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "platform/linux/ErrnoMap.h"
 
 namespace velmora::platform::fs {
 namespace {

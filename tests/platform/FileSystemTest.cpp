@@ -1,15 +1,15 @@
 #include "platform/FileSystem.h"
 
+#include "tests/support/FileSystemFaults.h"
+#include "tests/support/StringPrinters.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
-
-#include "tests/support/FileSystemFaults.h"
-#include "tests/support/StringPrinters.h"
-#include "tests/support/TempDir.h"
 
 namespace velmora::platform::fs {
 namespace {

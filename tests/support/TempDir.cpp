@@ -1,10 +1,10 @@
 #include "tests/support/TempDir.h"
 
+#include "tests/support/ScratchEnvironment.h"
+
 #include <fstream>
 #include <iterator>
 #include <system_error>
-
-#include "tests/support/ScratchEnvironment.h"
 
 namespace velmora::testing {
 
