@@ -95,19 +95,19 @@ private:
     // The pusher owns the entry, so a relaxed store suffices; the CAS that publishes it releases.
     // Callers may already have marked the entry as free for AddressSanitizer, hence its exemption.
     VELMORA_LIFO_UNSANITIZED("address") static void StoreLink(std::byte* inEntry, std::uint32_t inLink) noexcept {
-        std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(inEntry))
-            .store(inLink, std::memory_order_relaxed);
+        __atomic_store_n(reinterpret_cast<std::uint32_t*>(inEntry), inLink, __ATOMIC_RELAXED);
     }
 
     // A popper may read the link of an entry that another thread popped a moment ago and is
     // already writing to (and, in sanitizer builds, may have marked as in use or free). The value
     // read is then stale, and the tag makes the exchange fail, so the read is harmless; it is the
     // only access kept out of the sanitizers' sight. The exchange stays instrumented, which keeps
-    // the push-to-pop ordering visible to ThreadSanitizer.
+    // the push-to-pop ordering visible to ThreadSanitizer. Both link accesses use the builtins:
+    // std::atomic_ref's members may be emitted out of line, instrumented, whatever the caller's
+    // exemption says.
     VELMORA_LIFO_UNSANITIZED("thread", "address") static std::uint32_t LoadLink(
         std::byte* inEntry) noexcept {
-        return std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(inEntry))
-            .load(std::memory_order_relaxed);
+        return __atomic_load_n(reinterpret_cast<const std::uint32_t*>(inEntry), __ATOMIC_RELAXED);
     }
 
     std::atomic<std::uint64_t> mHead{0};

@@ -40,7 +40,10 @@ bool EnsureInitialized() {
     std::int32_t state = S_initState.load(std::memory_order_acquire);
     if (state == kInitialized) [[likely]]
         return true;
-    if (!S_initState.compare_exchange_strong(state, kInitializing)) return state == kInitialized;
+    // Only the caller that moves the state out of kNotInitialized builds; one that arrives while
+    // another builds must fail this exchange, so the expected value is never the one just read.
+    std::int32_t expected = kNotInitialized;
+    if (!S_initState.compare_exchange_strong(expected, kInitializing)) return expected == kInitialized;
     // A failure below leaves kInitializing for good, and the aligned heap serves every later call:
     // no manager has handed out a block yet, so nothing is lost.
     BuildSizeClassTable(SizeClassTable);
