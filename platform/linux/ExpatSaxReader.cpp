@@ -28,12 +28,15 @@ constexpr XML_Char kNameSeparator = '\n';
 constexpr std::size_t kReadChunk = 64 * 1024;
 
 // Decodes UTF-8 into outText, replacing its content; never more units than bytes. Expat hands
-// out only well-formed UTF-8.
+// out only well-formed UTF-8. Names and most texts are short and ASCII, so a plain loop runs
+// first and hands any rest to the full decoder.
 void AssignUTF16(UTF16String& outText, const char* inBytes, std::size_t inLength) {
     outText.resize(inLength);
     const auto* source = reinterpret_cast<const unsigned char*>(inBytes);
+    const auto* const end = source + inLength;
     unsigned short* target = outText.data();
-    utility::impl::UTF8to16Impl(source, source + inLength, target, target + inLength);
+    while (source != end && *source < 0x80) *target++ = *source++;
+    if (source != end) utility::impl::UTF8to16Impl(source, end, target, outText.data() + inLength);
     outText.resize(static_cast<std::size_t>(target - outText.data()));
 }
 

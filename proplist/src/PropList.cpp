@@ -8,6 +8,7 @@
 #include "velmora/proplist/PropListNodes.h"
 
 #include "proplist/src/PropMapText.h"
+#include "xml/src/ReservedEntities.h"
 
 namespace velmora::proplist {
 namespace {
@@ -22,8 +23,6 @@ using Int64Node = SimpleTypeArrayNode<long long>;
 using UInt64Node = SimpleTypeArrayNode<unsigned long long>;
 using FloatNode = SimpleTypeArrayNode<float>;
 using DoubleNode = SimpleTypeArrayNode<double>;
-
-void Append(UTF8String& ioOut, std::string_view inText) { ioOut.append(inText.begin(), inText.end()); }
 
 }  // namespace
 
@@ -247,26 +246,26 @@ void PropList::OutputAsXMLFragment(UTF8String& ioOut) const {
         EntryMap::const_iterator mEnd;
     };
     std::vector<Level> open{{mEntries.begin(), mEntries.end()}};
-    Append(ioOut, "<prop.list>\n");
+    xml::impl::AppendASCII(ioOut, "<prop.list>\n");
     while (!open.empty()) {
         Level& level = open.back();
         if (level.mNext == level.mEnd) {
             open.pop_back();
-            Append(ioOut, open.empty() ? "</prop.list>\n" : "</prop.list>\n</prop.pair>\n");
+            xml::impl::AppendASCII(ioOut, open.empty() ? "</prop.list>\n" : "</prop.list>\n</prop.pair>\n");
             continue;
         }
         const auto& [key, node] = *level.mNext++;
-        Append(ioOut, "<prop.pair>\n<key>");
+        xml::impl::AppendASCII(ioOut, "<prop.pair>\n<key>");
         impl::AppendEscapedText(key, ioOut);
-        Append(ioOut, "</key>\n");
+        xml::impl::AppendASCII(ioOut, "</key>\n");
         if (node->GetPropertyType() == kPropListPropertyType_PropList) {
             const EntryMap& nested = static_cast<const PropListNode&>(*node).GetList().mEntries;
             open.push_back({nested.begin(), nested.end()});
-            Append(ioOut, "<prop.list>\n");
+            xml::impl::AppendASCII(ioOut, "<prop.list>\n");
             continue;
         }
         node->OutputAsXMLFragment(ioOut);
-        Append(ioOut, "</prop.pair>\n");
+        xml::impl::AppendASCII(ioOut, "</prop.pair>\n");
     }
 }
 

@@ -5,11 +5,10 @@
 #include <type_traits>
 
 #include "proplist/src/PropMapText.h"
+#include "xml/src/ReservedEntities.h"
 
 namespace velmora::proplist {
 namespace {
-
-void Append(UTF8String& ioOut, std::string_view inText) { ioOut.append(inText.begin(), inText.end()); }
 
 // The tags around a number, and the empty element that names the number type of an array.
 struct NumberTags {
@@ -60,26 +59,26 @@ constexpr std::string_view kArrayTypeElement<BoolPropNode> = "<bool/>";
 PropNodeBase::~PropNodeBase() = default;
 
 void UnicodeStringPropNode::AppendValueElement(const UTF16String& inValue, UTF8String& ioOut) {
-    Append(ioOut, "<ustring>");
+    xml::impl::AppendASCII(ioOut, "<ustring>");
     impl::AppendEscapedText(inValue, ioOut);
-    Append(ioOut, "</ustring>\n");
+    xml::impl::AppendASCII(ioOut, "</ustring>\n");
 }
 
 void StringPropNode::AppendValueElement(const UTF8String& inValue, UTF8String& ioOut) {
-    Append(ioOut, "<string>");
+    xml::impl::AppendASCII(ioOut, "<string>");
     impl::AppendEscapedText(inValue, ioOut);
-    Append(ioOut, "</string>\n");
+    xml::impl::AppendASCII(ioOut, "</string>\n");
 }
 
 void BoolPropNode::AppendValueElement(bool inValue, UTF8String& ioOut) {
-    Append(ioOut, inValue ? "<true/>\n" : "<false/>\n");
+    xml::impl::AppendASCII(ioOut, inValue ? "<true/>\n" : "<false/>\n");
 }
 
 template <class T>
 void SimpleTypeArrayNode<T>::AppendValueElement(T inValue, UTF8String& ioOut) {
-    Append(ioOut, kNumberTags<T>.mStart);
+    xml::impl::AppendASCII(ioOut, kNumberTags<T>.mStart);
     AppendNumberText(inValue, ioOut);
-    Append(ioOut, kNumberTags<T>.mEnd);
+    xml::impl::AppendASCII(ioOut, kNumberTags<T>.mEnd);
 }
 
 PropListNode::PropListNode() : mList(std::make_unique<PropList>()) {}
@@ -90,11 +89,11 @@ void PropListNode::OutputAsXMLFragment(UTF8String& ioOut) const { mList->OutputA
 
 template <class ElementNode>
 void PropListArrayNode<ElementNode*>::OutputAsXMLFragment(UTF8String& ioOut) const {
-    Append(ioOut, "<array>\n<array.type>");
-    Append(ioOut, kArrayTypeElement<ElementNode>);
-    Append(ioOut, "</array.type>\n");
+    xml::impl::AppendASCII(ioOut, "<array>\n<array.type>");
+    xml::impl::AppendASCII(ioOut, kArrayTypeElement<ElementNode>);
+    xml::impl::AppendASCII(ioOut, "</array.type>\n");
     for (const auto& value : mValues) ElementNode::AppendValueElement(value, ioOut);
-    Append(ioOut, "</array>\n");
+    xml::impl::AppendASCII(ioOut, "</array>\n");
 }
 
 template class SimpleTypeArrayNode<unsigned short>;

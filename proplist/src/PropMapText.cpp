@@ -33,14 +33,12 @@ constexpr std::array<unsigned char, 256> kByteClasses = [] {
     return classes;
 }();
 
-void Append(UTF8String& ioOut, std::string_view inText) { ioOut.append(inText.begin(), inText.end()); }
-
 // Handles an ASCII character that is not copied as it is.
 void AppendSpecialASCII(unsigned inUnit, UTF8String& ioOut) {
     switch (kByteClasses[inUnit]) {
-        case kReserved: Append(ioOut, xml::impl::ReservedEntity(inUnit)); break;
-        case kCR: Append(ioOut, kCarriageReturn); break;
-        default: Append(ioOut, kReplacement); break;
+        case kReserved: xml::impl::AppendASCII(ioOut, xml::impl::ReservedEntity(inUnit)); break;
+        case kCR: xml::impl::AppendASCII(ioOut, kCarriageReturn); break;
+        default: xml::impl::AppendASCII(ioOut, kReplacement); break;
     }
 }
 
@@ -140,30 +138,35 @@ T ReadSigned(bool inNegative, unsigned long long inMagnitude, bool inOverflow) {
     return inOverflow || inMagnitude > kMax ? std::numeric_limits<T>::max() : static_cast<T>(inMagnitude);
 }
 
+// The significant digits of the shortest text that reads back as inValue.
+template <class T>
+int ShortestDigits(T inValue) {
+    char text[48];
+    const char* const end = std::to_chars(text, text + sizeof text, inValue, std::chars_format::scientific).ptr;
+    const char* const mantissaEnd = std::find(static_cast<const char*>(text), end, 'e');
+    return static_cast<int>(std::count_if(static_cast<const char*>(text), mantissaEnd, IsDigit));
+}
+
 template <class T>
 void AppendFloatingPoint(T inValue, UTF8String& ioOut) {
-    char text[48];
-    const auto format = [&](int inPrecision) {
-        return std::to_chars(text, text + sizeof text, static_cast<double>(inValue), std::chars_format::general,
-                             inPrecision)
-            .ptr;
-    };
     constexpr int kPlain = 6;
     constexpr int kMost = std::numeric_limits<T>::max_digits10;
-    if (!std::isfinite(inValue)) {
-        ioOut.append(reinterpret_cast<const unsigned char*>(text), format(kPlain) - text);
-        return;
+    char text[48];
+    const auto format = [&](int inPrecision) {
+        const double widened = inValue;
+        return std::to_chars(text, text + sizeof text, widened, std::chars_format::general, inPrecision).ptr;
+    };
+    const auto readsBack = [&](const char* inEnd) {
+        return ReadNumber<T>(std::string_view(text, static_cast<std::size_t>(inEnd - text))) == inValue;
+    };
+    const char* end = format(kPlain);
+    if (std::isfinite(inValue) && !readsBack(end)) {
+        // Near a power of two the correctly rounded text of the shortest length can still miss.
+        int precision = std::max(kPlain + 1, ShortestDigits(inValue));
+        end = format(precision);
+        while (precision < kMost && !readsBack(end)) end = format(++precision);
     }
-    // The shortest text that reads back exactly has as many digits as the precision needs.
-    char shortest[48];
-    const char* const shortestEnd =
-        std::to_chars(shortest, shortest + sizeof shortest, inValue, std::chars_format::scientific).ptr;
-    const char* const mantissaEnd = std::find(static_cast<const char*>(shortest), shortestEnd, 'e');
-    const int digits = static_cast<int>(std::count_if(static_cast<const char*>(shortest), mantissaEnd, IsDigit));
-    int precision = std::max(kPlain, digits);
-    const char* end = format(precision);
-    while (precision < kMost && ReadNumber<T>(std::string_view(text, end - text)) != inValue) end = format(++precision);
-    ioOut.append(reinterpret_cast<const unsigned char*>(text), end - text);
+    ioOut.append(reinterpret_cast<const unsigned char*>(text), static_cast<std::size_t>(end - text));
 }
 
 }  // namespace
@@ -184,7 +187,7 @@ void AppendEscapedText(std::span<const unsigned char> inText, UTF8String& ioOut)
         if (const std::size_t length = ValidSequence(p, static_cast<std::size_t>(end - p), consumed)) {
             ioOut.append(p, p + length);
         } else {
-            Append(ioOut, kReplacement);
+            xml::impl::AppendASCII(ioOut, kReplacement);
         }
         p += consumed;
     }
@@ -207,7 +210,7 @@ void AppendEscapedText(const UTF16String& inText, UTF8String& ioOut) {
         if (IsXMLCharacter(unit))
             AppendUTF8(unit, ioOut);
         else
-            Append(ioOut, kReplacement);
+            xml::impl::AppendASCII(ioOut, kReplacement);
     }
 }
 
