@@ -144,12 +144,8 @@ TEST(ErrorsTest, TestThrowErrorDeliversTheSelfTestValuesAndTypes) {
     ASSERT_EQ(errors.size(), 2u);
 
     const auto& nonFatal = errors[0];
-    EXPECT_EQ(nonFatal.mLevel, kErrorLevelNonFatal);
-    EXPECT_EQ(nonFatal.mKey,
-              "$$$/vel/config/Error/test/nonfataltest=This is a non-fatal exception. int:^1, uint:^2, double:^3");
-    EXPECT_EQ(nonFatal.mDomain, 100u);
-    EXPECT_EQ(nonFatal.mCode, 20);
-    EXPECT_TRUE(nonFatal.mDeferrable);
+    EXPECT_TRUE(velmora::testing::IsLibraryError(nonFatal, kErrorLevelNonFatal, keys::kNonFatalTest,
+                                                 kErrorDomainConfig, kErrorNonFatalTest));
     EXPECT_EQ(nonFatal.mValues[0].mType, ReplacementValue::kSigned);
     EXPECT_EQ(nonFatal.mValues[0].mSigned, -2147483648LL);
     EXPECT_EQ(nonFatal.mValues[1].mType, ReplacementValue::kUnsigned);
@@ -159,11 +155,8 @@ TEST(ErrorsTest, TestThrowErrorDeliversTheSelfTestValuesAndTypes) {
     EXPECT_EQ(nonFatal.mValues[3].mType, ReplacementValue::kNone);
 
     const auto& fatal = errors[1];
-    EXPECT_EQ(fatal.mLevel, kErrorLevelFatal);
-    EXPECT_EQ(fatal.mKey, "$$$/vel/config/Error/test/fataltest=This is a fatal exception.");
-    EXPECT_EQ(fatal.mDomain, 100u);
-    EXPECT_EQ(fatal.mCode, 21);
-    EXPECT_TRUE(fatal.mDeferrable);
+    EXPECT_TRUE(velmora::testing::IsLibraryError(fatal, kErrorLevelFatal, keys::kFatalTest, kErrorDomainConfig,
+                                                 kErrorFatalTest));
     for (const auto& value : fatal.mValues) EXPECT_EQ(value.mType, ReplacementValue::kNone);
 }
 

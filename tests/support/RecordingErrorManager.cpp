@@ -3,9 +3,31 @@
 
 #include <utility>
 
-#include <gtest/gtest.h>
-
 namespace velmora::testing {
+
+::testing::AssertionResult IsLibraryError(const RecordedError& inError, config::ErrorLevel inLevel,
+                                          const char* inKey, unsigned long inDomain, long inCode) {
+    ::testing::AssertionResult result = ::testing::AssertionFailure();
+    bool same = true;
+    if (inError.mLevel != inLevel) {
+        result << "level " << inError.mLevel << " instead of " << inLevel << "; ";
+        same = false;
+    }
+    if (inError.mKey != inKey) {
+        result << "key \"" << inError.mKey << "\" instead of \"" << inKey << "\"; ";
+        same = false;
+    }
+    if (inError.mDomain != inDomain || inError.mCode != inCode) {
+        result << "error " << inError.mDomain << "/" << inError.mCode << " instead of " << inDomain << "/" << inCode
+               << "; ";
+        same = false;
+    }
+    if (!inError.mDeferrable) {
+        result << "not deferrable";
+        same = false;
+    }
+    return same ? ::testing::AssertionSuccess() : result;
+}
 
 RecordedErrorException::RecordedErrorException(RecordedError inError)
     : std::runtime_error(inError.mKey), mError(std::move(inError)) {}

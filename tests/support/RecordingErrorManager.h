@@ -1,6 +1,10 @@
 // tests/support/RecordingErrorManager.h — an error manager that records every error it is handed.
 #pragma once
 
+#include "velmora/config/Errors.h"
+
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -8,8 +12,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "velmora/config/Errors.h"
 
 namespace velmora::testing {
 
@@ -22,6 +24,11 @@ struct RecordedError {
     bool mDeferrable = false;
     std::array<config::ReplacementValue, 4> mValues;
 };
+
+/// Success when inError has this level, key (compared as text), domain and code and was raised
+/// deferrable, as every error the library raises is; otherwise a message naming what differs.
+::testing::AssertionResult IsLibraryError(const RecordedError& inError, config::ErrorLevel inLevel,
+                                          const char* inKey, unsigned long inDomain, long inCode);
 
 /// What a throwing RecordingErrorManager raises: the error it has just recorded.
 class RecordedErrorException : public std::runtime_error {

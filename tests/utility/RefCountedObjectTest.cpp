@@ -48,11 +48,14 @@ TEST(RefCountedObjectTest, NoDeleteKeepsTheObjectAliveAtCountZero) {
 TEST(RefCountedObjectTest, CopyStartsAtZeroWithClearFlags) {
     int destroyed = 0;
     boost::intrusive_ptr<Counted> held(new Counted(&destroyed));
-    held->KeepAlive();
-    const Counted copy(*held);
-    EXPECT_EQ(copy.Count(), 0);
-    EXPECT_FALSE(copy.NoDelete());
-    EXPECT_FALSE(copy.Destroying());
+    const Counted copyOfHeld(*held);
+    EXPECT_EQ(copyOfHeld.Count(), 0);
+
+    Counted kept(&destroyed);
+    kept.KeepAlive();
+    const Counted copyOfKept(kept);
+    EXPECT_FALSE(copyOfKept.NoDelete());
+    EXPECT_FALSE(copyOfKept.Destroying());
 }
 
 TEST(RefCountedObjectTest, AssignmentLeavesCountAndFlagsAlone) {

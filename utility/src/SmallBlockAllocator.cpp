@@ -1,27 +1,102 @@
-// Allocator front. Until the block managers are in, every request goes to the aligned heap.
+// The allocator front: routes each request by its size to one of the 73 block managers or to
+// the aligned heap, and builds the managers at the first call.
 #include "velmora/utility/SmallBlockAllocator.h"
 
-#include <cstdlib>
+#include "velmora/config/Errors.h"
+#include "velmora/debug/Debug.h"
+#include "platform/AlignedHeap.h"
+#include "utility/src/SmallBlockAllocatorImpl.h"
 
-namespace velmora::utility::SmallBlockAllocator {
+namespace velmora::utility {
+namespace impl {
+namespace {
 
-void* Allocate(unsigned int inSize) {
-    void* block = nullptr;
-    // A request of 0 bytes still gets a block: null means failure to the adapter.
-    if (posix_memalign(&block, 16, inSize != 0 ? inSize : 1) != 0) return nullptr;
-    return block;
+constexpr std::size_t kHeapAlignment = 16;
+
+constinit std::atomic<InitializationPauseHook> gPauseHook{nullptr};
+
+void* HeapAllocate(unsigned int inSize) noexcept { return platform::AlignedAllocate(inSize, kHeapAlignment); }
+
+template <std::size_t... I>
+void BuildSizeClasses(AllocatorInterface** ioTable, std::index_sequence<I...>) {
+    unsigned int first = 0;
+    const auto build = [&](AllocatorInterface* inManager) {
+        const unsigned int last = inManager->BlockSize();
+        for (unsigned int size = first; size <= last; ++size) ioTable[size] = inManager;
+        first = last + 1;
+    };
+    (build(S_managerStorage<I>.Construct()), ...);
 }
 
-void Dispose(void* inBlock, unsigned int) { std::free(inBlock); }
+}  // namespace
 
-unsigned int GetActualAllocationSize(unsigned int inSize) { return inSize; }
+void SetInitializationPauseHook(InitializationPauseHook inHook) noexcept { gPauseHook.store(inHook); }
+
+void BuildSizeClassTable(AllocatorInterface** ioTable) {
+    BuildSizeClasses(ioTable, std::make_index_sequence<kSizeClassCount>());
+}
+
+bool EnsureInitialized() {
+    std::int32_t state = S_initState.load(std::memory_order_acquire);
+    if (state == kInitialized) [[likely]]
+        return true;
+    // Only the caller that moves the state out of kNotInitialized builds; one that arrives while
+    // another builds must fail this exchange, so the expected value is never the one just read.
+    std::int32_t expected = kNotInitialized;
+    if (!S_initState.compare_exchange_strong(expected, kInitializing)) return expected == kInitialized;
+    // A failure below leaves kInitializing for good, and the aligned heap serves every later call:
+    // no manager has handed out a block yet, so nothing is lost.
+    BuildSizeClassTable(SizeClassTable);
+    S_manager4128P = S_managerStorage<kSizeClassCount>.Construct();
+    S_manager66080P = S_managerStorage<kSizeClassCount + 1>.Construct();
+    if (InitializationPauseHook hook = gPauseHook.load()) hook();
+    // Everything above is written before this exchange, so a reader of kInitialized sees it all.
+    S_initState.store(kInitialized);
+    return true;
+}
+
+void* AllocateInternal(unsigned int inSize) {
+    if (!EnsureInitialized()) return HeapAllocate(inSize);
+    AllocatorInterface* manager = ChooseManager(inSize);
+    return manager != nullptr ? manager->AllocateBlock(inSize) : HeapAllocate(inSize);
+}
+
+void ReportBlockSizeViolation(long inLine) {
+    if (debug::BreakAfterContractDialog("inSize <= BlockSize()", "..\\..\\utility\\src\\SmallBlockAllocator", inLine))
+        debug::VEL_DebugBreak();
+    const config::ReplacementValue none1, none2, none3, none4;
+    config::ThrowError(config::kErrorLevelFatal, config::keys::kInputContractViolation, config::kErrorDomainUtility,
+                       config::kErrorInputContractViolation, true, none1, none2, none3, none4);
+}
+
+}  // namespace impl
+
+namespace SmallBlockAllocator {
+
+void* Allocate(unsigned int inSize) { return impl::AllocateInternal(inSize); }
+
+void Dispose(void* inBlock, unsigned int inSize) {
+    if (impl::EnsureInitialized()) {
+        AllocatorInterface* manager = impl::ChooseManager(inSize);
+        // A block the heap served while the allocator was not ready is foreign to every manager.
+        if (manager != nullptr && manager->DisposeBlock(inBlock, inSize)) return;
+    }
+    platform::AlignedFree(inBlock);
+}
+
+unsigned int GetActualAllocationSize(unsigned int inSize) {
+    if (!impl::EnsureInitialized()) return inSize;
+    AllocatorInterface* manager = impl::ChooseManager(inSize);
+    return manager != nullptr ? manager->BlockSize() : inSize;
+}
 
 namespace Metrics {
 bool GetSnapshot(Snapshot&) { return false; }
 }  // namespace Metrics
 
-}  // namespace velmora::utility::SmallBlockAllocator
+}  // namespace SmallBlockAllocator
+}  // namespace velmora::utility
 
 namespace velmora {
-Impl::~Impl() = default;
+Impl::~Impl() {}
 }  // namespace velmora

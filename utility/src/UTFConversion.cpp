@@ -1,10 +1,10 @@
 // Conversion between UTF-8 and UTF-16: the exported functions and the converters under them.
 #include "velmora/utility/UTFConversion.h"
 
+#include "utility/src/UTFConversionImpl.h"
+
 #include <cstring>
 #include <vector>
-
-#include "utility/src/UTFConversionImpl.h"
 
 namespace velmora::utility {
 namespace impl {

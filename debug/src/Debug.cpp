@@ -1,0 +1,46 @@
+// The contract dialog's switch and text, and the debugger break.
+#include "velmora/debug/Debug.h"
+
+#include <atomic>
+#include <charconv>
+#include <string>
+
+#include "platform/ContractDialog.h"
+#include "platform/Debugger.h"
+
+namespace velmora::debug {
+namespace {
+
+constinit std::atomic<bool> gContractDialogOn{true};
+
+}  // namespace
+
+void EnableContractDialog() noexcept { gContractDialogOn.store(true, std::memory_order_relaxed); }
+
+void DisableContractDialog() noexcept { gContractDialogOn.store(false, std::memory_order_relaxed); }
+
+bool BreakAfterContractDialog(const char*, const char* inFile, long inLine) noexcept {
+    if (!gContractDialogOn.load(std::memory_order_relaxed)) return false;
+    try {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof(digits), inLine).ptr;
+        std::string text;
+        text.reserve(32);
+        text += '[';
+        text += inFile != nullptr ? inFile : "";
+        text += '-';
+        text.append(digits, end);
+        text += "]\r\n";
+        if (platform::ShowContractDialog(text) == platform::ContractDialogResult::kBreakRequested)
+            VEL_DebugBreak();
+    } catch (...) {
+        // Nothing of the dialog machinery reaches the checking code; a failure is a dialog not
+        // shown, and the check goes on to raise its error.
+        VEL_DebugBreak();
+    }
+    return false;
+}
+
+void VEL_DebugBreak() noexcept { platform::BreakIntoDebugger(); }
+
+}  // namespace velmora::debug
