@@ -95,7 +95,7 @@ TEST(SaxReaderTest, EscapedUnitsNameRawFileNameBytes) {
     UTF16String name = Path(velmora::testing::ScratchDir()) + UTF16String{'/', 'r', 'a', 'w', 0xDCFF, '.', 'x', 'm', 'l'};
     Recorder recorder;
     EXPECT_EQ(Reader(recorder).ParseFile(name).mStatus, Status::kSuccess);
-    name[name.size() - 5] = 0xDBFF;  // a lone high surrogate names nothing
+    name[name.size() - 5] = 0xDBFF;  // a lone high surrogate names another file
     EXPECT_EQ(Reader(recorder).ParseFile(name).mStatus, Status::kOpenFailed);
 }
 
