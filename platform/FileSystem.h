@@ -134,13 +134,21 @@ enum class Call : std::uint8_t {
     kMoveNoReplace,
     kQueryTimes,
     kQuerySize,
+    // The open-file calls of NativeFile.h.
+    kOpenExisting,
+    kRead,
+    kWrite,
+    kSetPosition,
+    kGetPosition,
+    kGetSize,
 };
 
 /// Test seam: from now on the OS call behind every inCall on inOnlyPath (exactly as passed, the
-/// source path for MoveNoReplace; the empty view means any path) fails with inNativeError
-/// instead of running, and the function handles that failure as it would a real one (the errno
-/// map, a fallback). Several faults may be armed at once; the first armed match wins. This
-/// reaches failures that a test run as root cannot provoke. Thread-safe.
+/// source path for MoveNoReplace, the path a NativeFile was opened by; the empty view means any
+/// path) fails with inNativeError instead of running, and the function handles that failure as
+/// it would a real one (the errno map, a fallback). A read or write fails whole, before any byte
+/// moves. Several faults may be armed at once; the first armed match wins. This reaches
+/// failures that a test run as root cannot provoke. Thread-safe.
 void InjectFault(Call inCall, int inNativeError, PathView inOnlyPath = {});
 
 /// Disarms every fault. Thread-safe.

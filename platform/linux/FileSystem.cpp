@@ -1,80 +1,24 @@
-// The file-system calls on Linux: POSIX calls, errno mapped once, and the fault seam.
+// The file-system calls on Linux: POSIX calls, errno mapped once, each call behind the fault seam.
 #include "platform/FileSystem.h"
 
 #include "platform/linux/ErrnoMap.h"
+#include "platform/linux/Syscalls.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <limits>
-#include <mutex>
-#include <optional>
-#include <vector>
 
 namespace velmora::platform::fs {
 namespace {
 
-// ---- fault seam
-
-struct ArmedFault {
-    Call mCall;
-    int mNativeError;
-    UTF16String mOnlyPath;
-};
-
-struct FaultTable {
-    std::mutex mMutex;
-    std::vector<ArmedFault> mFaults;
-    std::atomic<bool> mAnyArmed{false};
-};
-
-// Never destroyed, so a call from a static destructor still finds it.
-FaultTable& Faults() {
-    static FaultTable* const table = new FaultTable;
-    return *table;
-}
-
-std::optional<int> ArmedFaultFor(Call inCall, PathView inPath) {
-    FaultTable& table = Faults();
-    // Production code never arms a fault; this load is all it pays.
-    if (!table.mAnyArmed.load(std::memory_order_acquire)) return std::nullopt;
-    std::lock_guard<std::mutex> lock(table.mMutex);
-    for (const ArmedFault& fault : table.mFaults) {
-        if (fault.mCall == inCall && (fault.mOnlyPath.empty() || PathView(fault.mOnlyPath) == inPath))
-            return fault.mNativeError;
-    }
-    return std::nullopt;
-}
-
-// ---- helpers
-
 Status Refused() { return {Error::kInvalidName, 0}; }
 
 Status LastFailure(const std::string& inNative) { return impl::FailureFromErrno(errno, inNative); }
-
-// Runs the OS call inCall stands for, or, with a fault armed, fails it with that errno instead;
-// either way the caller's handling of the failure runs as it would for the OS.
-template <class OsCall>
-auto Attempt(Call inCall, PathView inPath, OsCall&& inOsCall) -> decltype(inOsCall()) {
-    if (const std::optional<int> fault = ArmedFaultFor(inCall, inPath)) {
-        errno = *fault;
-        return -1;
-    }
-    return inOsCall();
-}
-
-int OpenRetrying(const char* inPath, int inFlags, mode_t inMode) {
-    int fd;
-    do {
-        fd = ::open(inPath, inFlags, inMode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
 
 EntryKind KindOf(mode_t inMode) {
     if (S_ISREG(inMode)) return EntryKind::kRegular;
@@ -116,7 +60,7 @@ Status QueryEntry(PathView inPath, bool inFollowLinks, EntryInfo& outInfo) {
     std::string native;
     if (!ToNativePath(inPath, native)) return Refused();
     struct stat info {};
-    if (Attempt(Call::kQueryEntry, inPath, [&] {
+    if (impl::Attempt(Call::kQueryEntry, inPath, [&] {
             return inFollowLinks ? ::stat(native.c_str(), &info) : ::lstat(native.c_str(), &info);
         }) != 0)
         return LastFailure(native);
@@ -132,8 +76,8 @@ Status CreateOrTruncate(PathView inPath) {
     if (!ToNativePath(inPath, native)) return Refused();
     // Opened without O_TRUNC: the file is emptied only once no other opener of ours holds it
     // exclusively, as an exclusive open would demand.
-    const int fd = Attempt(Call::kCreateOrTruncate, inPath, [&] {
-        return OpenRetrying(native.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    const int fd = impl::Attempt(Call::kCreateOrTruncate, inPath, [&] {
+        return impl::OpenRetrying(native.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     });
     if (fd < 0) return LastFailure(native);
     Status status;
@@ -151,7 +95,7 @@ Status CreateOrTruncate(PathView inPath) {
 Status RemoveFile(PathView inPath) {
     std::string native;
     if (!ToNativePath(inPath, native)) return Refused();
-    if (Attempt(Call::kRemoveFile, inPath, [&] { return ::unlink(native.c_str()); }) != 0)
+    if (impl::Attempt(Call::kRemoveFile, inPath, [&] { return ::unlink(native.c_str()); }) != 0)
         return LastFailure(native);
     return {};
 }
@@ -159,7 +103,7 @@ Status RemoveFile(PathView inPath) {
 Status RemoveDir(PathView inPath) {
     std::string native;
     if (!ToNativePath(inPath, native)) return Refused();
-    if (Attempt(Call::kRemoveDir, inPath, [&] { return ::rmdir(native.c_str()); }) != 0)
+    if (impl::Attempt(Call::kRemoveDir, inPath, [&] { return ::rmdir(native.c_str()); }) != 0)
         return LastFailure(native);
     return {};
 }
@@ -167,7 +111,7 @@ Status RemoveDir(PathView inPath) {
 Status MakeDir(PathView inPath) {
     std::string native;
     if (!ToNativePath(inPath, native)) return Refused();
-    if (Attempt(Call::kMakeDir, inPath, [&] { return ::mkdir(native.c_str(), 0777); }) == 0) return {};
+    if (impl::Attempt(Call::kMakeDir, inPath, [&] { return ::mkdir(native.c_str(), 0777); }) == 0) return {};
     if (errno != EEXIST) return LastFailure(native);
     return {IsFolder(native) ? Error::kAlreadyExists : Error::kFileExists, EEXIST};
 }
@@ -176,7 +120,7 @@ Status MoveNoReplace(PathView inFrom, PathView inTo) {
     std::string from;
     std::string to;
     if (!ToNativePath(inFrom, from) || !ToNativePath(inTo, to)) return Refused();
-    if (Attempt(Call::kMoveNoReplace, inFrom, [&] {
+    if (impl::Attempt(Call::kMoveNoReplace, inFrom, [&] {
             return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
         }) == 0)
         return {};
@@ -197,7 +141,7 @@ Status QueryTimes(PathView inPath, FileTimes& outTimes) {
     std::string native;
     if (!ToNativePath(inPath, native)) return Refused();
     struct statx info {};
-    if (Attempt(Call::kQueryTimes, inPath, [&] {
+    if (impl::Attempt(Call::kQueryTimes, inPath, [&] {
             return ::statx(AT_FDCWD, native.c_str(), AT_STATX_SYNC_AS_STAT, STATX_MTIME | STATX_BTIME, &info);
         }) != 0)
         return LastFailure(native);
@@ -212,7 +156,7 @@ Status QuerySize(PathView inPath, std::uint64_t& outSize) {
     std::string native;
     if (!ToNativePath(inPath, native)) return Refused();
     struct stat info {};
-    if (Attempt(Call::kQuerySize, inPath, [&] { return ::stat(native.c_str(), &info); }) != 0)
+    if (impl::Attempt(Call::kQuerySize, inPath, [&] { return ::stat(native.c_str(), &info); }) != 0)
         return LastFailure(native);
     outSize = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
     return {};
@@ -227,20 +171,6 @@ std::uint64_t ToFileTime(long long inSeconds, unsigned int inNanoseconds) noexce
     const std::uint64_t fraction = inNanoseconds / 100;
     if (seconds > (kLargest - fraction) / kUnitsPerSecond) return kLargest;
     return seconds * kUnitsPerSecond + fraction;
-}
-
-void InjectFault(Call inCall, int inNativeError, PathView inOnlyPath) {
-    FaultTable& table = Faults();
-    std::lock_guard<std::mutex> lock(table.mMutex);
-    table.mFaults.push_back({inCall, inNativeError, UTF16String(inOnlyPath)});
-    table.mAnyArmed.store(true, std::memory_order_release);
-}
-
-void ClearFaults() noexcept {
-    FaultTable& table = Faults();
-    std::lock_guard<std::mutex> lock(table.mMutex);
-    table.mFaults.clear();
-    table.mAnyArmed.store(false, std::memory_order_release);
 }
 
 }  // namespace velmora::platform::fs
