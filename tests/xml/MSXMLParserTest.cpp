@@ -16,7 +16,7 @@
 namespace velmora::xml {
 namespace {
 
-// ASCII as it is, other units as \\uXXXX, for comparisons with literals.
+// ASCII as it is, other units as \uXXXX, for comparisons with literals.
 std::string Readable(const UTF16String& inText) {
     std::string result;
     for (unsigned short unit : inText) {
