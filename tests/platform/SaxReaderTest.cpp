@@ -12,11 +12,12 @@
 
 #include "tests/support/HostileXML.h"
 #include "tests/support/ScratchEnvironment.h"
+#include "tests/support/UnitStrings.h"
 
 namespace velmora::platform::sax {
 namespace {
 
-std::string Narrow(const UTF16String& inText) { return std::string(inText.begin(), inText.end()); }
+using velmora::testing::Narrow;
 
 class Recorder : public ContentHandler {
 public:

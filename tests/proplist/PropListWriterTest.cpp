@@ -7,9 +7,9 @@
 #include <iterator>
 #include <limits>
 #include <list>
-#include <locale>
 #include <string>
 
+#include "tests/support/GermanNumberLocale.h"
 #include "tests/support/PropMapDocuments.h"
 
 namespace velmora::proplist {
@@ -37,23 +37,6 @@ std::string ValueElement(const T& inValue) {
     EXPECT_EQ(fragment.substr(fragment.size() - tail.size()), tail);
     return fragment.substr(head.size(), fragment.size() - head.size() - tail.size());
 }
-
-// A host locale that groups thousands and writes a decimal comma, as a German one does.
-class GermanNumbers : public std::numpunct<char> {
-protected:
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
-class GermanGlobalLocale {
-public:
-    GermanGlobalLocale() : mPrevious(std::locale::global(std::locale(std::locale::classic(), new GermanNumbers))) {}
-    ~GermanGlobalLocale() { std::locale::global(mPrevious); }
-
-private:
-    std::locale mPrevious;
-};
 
 TEST(PropListWriterTest, ExampleDocumentByteForByte) {
     PropList list;
@@ -166,7 +149,7 @@ TEST(PropListWriterTest, BytesThatAreNotUTF8AreReplaced) {
 }
 
 TEST(PropListWriterTest, NumbersIgnoreTheHostLocale) {
-    const GermanGlobalLocale german;
+    const velmora::testing::GermanNumberLocale german;
     struct Case {
         const char* mName;
         std::string mElement;

@@ -12,6 +12,7 @@
 #include "velmora/config/Errors.h"
 #include "velmora/proplist/PropList.h"
 
+#include "tests/support/GermanNumberLocale.h"
 #include "tests/support/HostileXML.h"
 #include "tests/support/PropMapDocuments.h"
 #include "tests/support/RecordingErrorManager.h"
@@ -202,6 +203,7 @@ TEST(PropListXMLHandlerTest, ThrowingManagerEndsTheLoadWithNothingStored) {
 }
 
 TEST(PropListXMLHandlerTest, NumbersAndArraysAreReadIntoTheirExactTypes) {
+    const velmora::testing::GermanNumberLocale german;
     using U16 = unsigned short;
     const ValueCase cases[] = {
         {"SignedSize16IsUnsigned", "<int type='signed' size='16'>65535</int>", Holds<U16>(65535)},
@@ -220,6 +222,7 @@ TEST(PropListXMLHandlerTest, NumbersAndArraysAreReadIntoTheirExactTypes) {
         {"EmptyIsZero", "<double></double>", Holds<double>(0)},
         {"FloatClamps", "<float>1e39</float>", Holds<float>(std::numeric_limits<float>::max())},
         {"DoubleUnderflowsToZero", "<double>1e-400</double>", Holds<double>(0)},
+        {"DoublePoint", "<double>1234.5</double>", Holds<double>(1234.5)},
         {"DoubleComma", "<double>0,5</double>", Holds<double>(0)},
         {"IntWithoutSize", "<int type='signed'>5</int>", HoldsNothing()},
         {"IntWithEmptyType", "<int type='' size='32'>5</int>", HoldsNothing()},
