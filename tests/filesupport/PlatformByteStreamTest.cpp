@@ -14,6 +14,7 @@
 #include "tests/support/StringPrinters.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ThrownType.h"
+#include "velmora/filesupport/BufferedByteStream.h"
 #include "velmora/filesupport/File.h"
 #include "velmora/filesupport/FileExceptions.h"
 
@@ -189,6 +190,31 @@ TEST_F(PlatformByteStreamTest, SharingHoldsAcrossProcesses) {
         EXPECT_EQ(OpenInChild(kOpenOutput, file), 1);
     }
     EXPECT_EQ(OpenInChild(kOpenOutput, file), 0);
+}
+
+// The property-list save: create the file, write through a buffered stream, flush, read back.
+TEST_F(PlatformByteStreamTest, BufferedStreamsCarryValuesThroughAFile) {
+    File file = FileAt("values.bin");
+    file.Create();
+    {
+        OPlatformByteStream platform(file);
+        OBufferedByteStream out(platform, 32768, 4096);
+        for (std::int32_t i = 0; i < 20000; ++i) out << i << std::string("v") << 0.25;
+        out.Flush();
+    }
+    IPlatformByteStream platform(file);
+    IBufferedByteStream in(platform, 32768, 4096);
+    for (std::int32_t i = 0; i < 20000; ++i) {
+        std::int32_t number = -1;
+        std::string text;
+        double value = 0;
+        in >> number >> text >> value;
+        ASSERT_EQ(number, i);
+        ASSERT_EQ(text, "v");
+        ASSERT_EQ(value, 0.25);
+    }
+    EXPECT_EQ(in.CurPos(), in.Length());
+    EXPECT_THROW(in.Get(), eof_error);
 }
 
 }  // namespace
