@@ -4,10 +4,11 @@
 // ratio to velmora's.
 #include "velmora/utility/SmallBlockAllocator.h"
 
-#include <dlfcn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "velmora/UTFString.h"
+
+#include <benchmark/benchmark.h>
+#include <gperftools/tcmalloc.h>
+#include <mimalloc.h>
 
 #include <array>
 #include <atomic>
@@ -19,11 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-#include <gperftools/tcmalloc.h>
-#include <mimalloc.h>
-
-#include "velmora/UTFString.h"
+#include <dlfcn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
