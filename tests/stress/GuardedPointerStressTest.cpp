@@ -2,13 +2,13 @@
 // deletes the old object as soon as Set returns, and the sanitizers watch the readers.
 #include "velmora/threads/GuardedPointer.h"
 
-#include <atomic>
-#include <thread>
-#include <vector>
+#include "tests/support/StressScale.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/support/StressScale.h"
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace velmora::threads {
 namespace {

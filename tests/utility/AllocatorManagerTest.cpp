@@ -1,6 +1,13 @@
 // Block managers built by the tests themselves, over a chunk source that tracks and can fail.
 #include "utility/src/AllocatorManager.h"
 
+#include "velmora/config/Errors.h"
+#include "velmora/debug/Debug.h"
+#include "tests/support/AllocatorProbe.h"
+#include "tests/support/ContractDialogCapture.h"
+
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -9,13 +16,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "velmora/config/Errors.h"
-#include "velmora/debug/Debug.h"
-#include "tests/support/AllocatorProbe.h"
-#include "tests/support/ContractDialogCapture.h"
 
 // The standard heap of this program can be made to fail: the next allocation after
 // gNewsBeforeFailure more succeed throws std::bad_alloc.

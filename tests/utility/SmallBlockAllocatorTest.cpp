@@ -1,18 +1,18 @@
 // The allocator front: routing, sizes, alignment and the managers of the library at rest.
 #include "velmora/utility/SmallBlockAllocator.h"
 
-#include <cstdint>
-#include <cstring>
-#include <vector>
+#include "platform/AlignedHeap.h"
+#include "tests/support/AllocatorProbe.h"
+#include "utility/src/SmallBlockAllocatorImpl.h"
 
 #include <gtest/gtest.h>
 #if defined(VELMORA_WITH_ASAN)
 #include <sanitizer/asan_interface.h>
 #endif
 
-#include "platform/AlignedHeap.h"
-#include "tests/support/AllocatorProbe.h"
-#include "utility/src/SmallBlockAllocatorImpl.h"
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace velmora::utility {
 namespace {
