@@ -17,12 +17,22 @@ IBufferedByteStream::IBufferedByteStream(IByteStream& ioSource, std::uint32_t in
 
 IBufferedByteStream::~IBufferedByteStream() = default;
 
-unsigned char IBufferedByteStream::Get() {
+// Kept out of line so that Get's path for a byte in the window stays a few instructions.
+[[gnu::noinline]] unsigned char IBufferedByteStream::GetOutsideWindow() {
     if (mPosition >= mSourceLength) throw eof_error();
-    if (mPosition < mWindowStart || mPosition - mWindowStart >= mWindowLength) FillBuffer(mPosition, 1);
+    FillBuffer(mPosition, 1);
     const unsigned char byte = mBuffer[mPosition - mWindowStart];
     ++mPosition;
     return byte;
+}
+
+unsigned char IBufferedByteStream::Get() {
+    // Unsigned: a position before the window start is far outside it. A byte in the window lies
+    // before the length, so the end needs no test here.
+    const unsigned long long offset = mPosition - mWindowStart;
+    if (offset >= mWindowLength) return GetOutsideWindow();
+    ++mPosition;
+    return mBuffer[offset];
 }
 
 void IBufferedByteStream::ReadBlock(unsigned char* outBuffer, std::uint32_t inCount) {
@@ -100,13 +110,26 @@ OBufferedByteStream::~OBufferedByteStream() {
     }
 }
 
-void OBufferedByteStream::Put(unsigned char inByte) {
-    // Unsigned: a position before the run counts as outside it.
-    if (mWindowLength != 0 && mPosition + 1 - mWindowStart > mBufferSize) Flush();
-    if (mWindowLength == 0) mWindowStart = mPosition;
-    mBuffer[mPosition - mWindowStart] = inByte;
+// Kept out of line so that Put's path into a pending run stays a few instructions.
+[[gnu::noinline]] void OBufferedByteStream::PutOutsideRun(unsigned char inByte) {
+    if (mWindowLength != 0) Flush();
+    mWindowStart = mPosition;
+    mBuffer[0] = inByte;
     ++mPosition;
-    mWindowLength = std::max(mWindowLength, static_cast<std::uint32_t>(mPosition - mWindowStart));
+    mWindowLength = 1;
+}
+
+void OBufferedByteStream::Put(unsigned char inByte) {
+    // Unsigned: a position before the run start is far outside it. Inside the buffer the byte
+    // overwrites the run or extends it by one. The members are read before the byte is stored,
+    // which could alias them as far as the compiler knows.
+    const unsigned long long position = mPosition;
+    const std::uint32_t length = mWindowLength;
+    const unsigned long long offset = position - mWindowStart;
+    if (length == 0 || offset >= mBufferSize) return PutOutsideRun(inByte);
+    mBuffer[offset] = inByte;
+    mPosition = position + 1;
+    if (offset >= length) mWindowLength = static_cast<std::uint32_t>(offset + 1);
 }
 
 void OBufferedByteStream::WriteBlock(const unsigned char* inBuffer, std::uint32_t inCount) {

@@ -49,6 +49,8 @@ protected:
     virtual void FillBuffer(unsigned long long inPosition, std::uint32_t inCount);
 
 private:
+    unsigned char GetOutsideWindow();
+
     IByteStream& mSource;
     unsigned long long mPosition = 0;
     std::unique_ptr<unsigned char[]> mBuffer;
@@ -88,6 +90,8 @@ public:
     virtual void Flush();
 
 private:
+    void PutOutsideRun(unsigned char inByte);
+
     OByteStream& mDestination;
     unsigned long long mPosition = 0;
     std::unique_ptr<unsigned char[]> mBuffer;
