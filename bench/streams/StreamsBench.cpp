@@ -31,7 +31,8 @@ constexpr std::uint32_t kIntegers = 10'000'000;
 
 const std::string& FilePath() {
     static const std::string path =
-        (std::filesystem::temp_directory_path() / ("velmora-bench-" + std::to_string(::getpid()) + ".bin")).string();
+        (std::filesystem::temp_directory_path() / ("velmora-bench-" + std::to_string(::getpid()) + ".bin"))
+            .string();
     return path;
 }
 
@@ -43,7 +44,8 @@ void EnsureFile() {
     if (std::filesystem::file_size(FilePath(), error) == kFileBytes) return;
     std::FILE* file = std::fopen(FilePath().c_str(), "wb");
     std::vector<char> block(kBufferSize, 'x');
-    for (std::uint64_t done = 0; done < kFileBytes; done += block.size()) std::fwrite(block.data(), 1, block.size(), file);
+    for (std::uint64_t done = 0; done < kFileBytes; done += block.size())
+        std::fwrite(block.data(), 1, block.size(), file);
     std::fclose(file);
 }
 
@@ -93,7 +95,8 @@ void BM_Write_Stdio_Fwrite4K(benchmark::State& ioState) {
     for (auto _ : ioState) {
         std::FILE* file = std::fopen(FilePath().c_str(), "r+b");
         std::setvbuf(file, nullptr, _IOFBF, kBufferSize);
-        for (std::uint64_t done = 0; done < kFileBytes; done += kBlock) std::fwrite(block.data(), 1, kBlock, file);
+        for (std::uint64_t done = 0; done < kFileBytes; done += kBlock)
+            std::fwrite(block.data(), 1, kBlock, file);
         std::fclose(file);
     }
     Finish(ioState, kFileBytes);
@@ -157,7 +160,8 @@ void BM_Read_Stdio_Fread4K(benchmark::State& ioState) {
     for (auto _ : ioState) {
         std::FILE* file = std::fopen(FilePath().c_str(), "rb");
         std::setvbuf(file, nullptr, _IOFBF, kBufferSize);
-        for (std::uint64_t done = 0; done < kFileBytes; done += kBlock) std::fread(block.data(), 1, kBlock, file);
+        for (std::uint64_t done = 0; done < kFileBytes; done += kBlock)
+            std::fread(block.data(), 1, kBlock, file);
         benchmark::DoNotOptimize(block.data());
         std::fclose(file);
     }

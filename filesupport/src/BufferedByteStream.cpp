@@ -44,7 +44,8 @@ void IBufferedByteStream::ReadBlock(unsigned char* outBuffer, std::uint32_t inCo
     }
     if (mPosition > mSourceLength || inCount > mSourceLength - mPosition) throw eof_error();
     if (inCount == 0) return;
-    if (mPosition < mWindowStart || mPosition - mWindowStart + inCount > mWindowLength) FillBuffer(mPosition, inCount);
+    if (mPosition < mWindowStart || mPosition - mWindowStart + inCount > mWindowLength)
+        FillBuffer(mPosition, inCount);
     std::memcpy(outBuffer, mBuffer.get() + (mPosition - mWindowStart), inCount);
     mPosition += inCount;
 }
@@ -66,7 +67,8 @@ void IBufferedByteStream::FillBuffer(unsigned long long inPosition, std::uint32_
     unsigned long long start = inPosition - inPosition % mAlignment;
     // One unit earlier when the range still fits, so a reader stepping back finds its bytes.
     if (inPosition + inCount - start < mBufferSize - mAlignment && start > mAlignment) start -= mAlignment;
-    const auto length = static_cast<std::uint32_t>(std::min<unsigned long long>(mSourceLength - start, mBufferSize));
+    const auto length =
+        static_cast<std::uint32_t>(std::min<unsigned long long>(mSourceLength - start, mBufferSize));
     unsigned char* const buffer = mBuffer.get();
 
     // Empty until the refill is complete: a source that throws part way must not leave moved
@@ -149,7 +151,8 @@ void OBufferedByteStream::WriteBlock(const unsigned char* inBuffer, std::uint32_
 }
 
 void OBufferedByteStream::CurPos(unsigned long long inPosition) {
-    if (mWindowLength != 0 && (inPosition < mWindowStart || inPosition - mWindowStart > mWindowLength)) Flush();
+    if (mWindowLength != 0 && (inPosition < mWindowStart || inPosition - mWindowStart > mWindowLength))
+        Flush();
     mPosition = inPosition;
 }
 

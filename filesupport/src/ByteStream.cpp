@@ -18,8 +18,8 @@ std::atomic<int> S_nextSlotIndex{0};
 [[noreturn]] void RejectNegativeSlotIndex(long inLine) {
     if (debug::BreakAfterContractDialog("inIndex >= 0", "filesupport/src/ByteStream.cpp", inLine))
         debug::VEL_DebugBreak();
-    config::ThrowError(config::kErrorLevelFatal, config::keys::kInputContractViolation, config::kErrorDomainUtility,
-                       config::kErrorInputContractViolation, true);
+    config::ThrowError(config::kErrorLevelFatal, config::keys::kInputContractViolation,
+                       config::kErrorDomainUtility, config::kErrorInputContractViolation, true);
     // The host's manager returned: there is still no slot to hand out.
     throw std::out_of_range("byte stream slot index is negative");
 }

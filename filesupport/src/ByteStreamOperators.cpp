@@ -107,7 +107,9 @@ IByteStream& operator>>(IByteStream& ioIn, std::uint32_t& outValue) { return Rea
 OByteStream& operator<<(OByteStream& ioOut, const std::int64_t& inValue) { return Write(ioOut, inValue); }
 OByteStream& operator<<(OByteStream& ioOut, const std::uint64_t& inValue) { return Write(ioOut, inValue); }
 OByteStream& operator<<(OByteStream& ioOut, const long long& inValue) { return Write(ioOut, inValue); }
-OByteStream& operator<<(OByteStream& ioOut, const unsigned long long& inValue) { return Write(ioOut, inValue); }
+OByteStream& operator<<(OByteStream& ioOut, const unsigned long long& inValue) {
+    return Write(ioOut, inValue);
+}
 IByteStream& operator>>(IByteStream& ioIn, std::int64_t& outValue) { return Read(ioIn, outValue); }
 IByteStream& operator>>(IByteStream& ioIn, std::uint64_t& outValue) { return Read(ioIn, outValue); }
 IByteStream& operator>>(IByteStream& ioIn, long long& outValue) { return Read(ioIn, outValue); }

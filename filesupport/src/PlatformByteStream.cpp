@@ -69,7 +69,8 @@ unsigned long long Size(const fs::NativeFile& inFile) {
 
 }  // namespace
 
-IPlatformByteStream::IPlatformByteStream(const File& inFile) : mRecord(OpenRecord(inFile, fs::OpenMode::kReadShared)) {}
+IPlatformByteStream::IPlatformByteStream(const File& inFile)
+    : mRecord(OpenRecord(inFile, fs::OpenMode::kReadShared)) {}
 
 IPlatformByteStream::~IPlatformByteStream() = default;
 

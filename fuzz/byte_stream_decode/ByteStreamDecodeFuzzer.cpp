@@ -101,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryInput plain(content);
     bool going = true;
     for (std::size_t i = 0; i < opCount && going; ++i) {
+        // clang-format off
         switch (ops[i] % kKinds) {
             case 0: going = Step<bool>(buffered, plain, content); break;
             case 1: going = Step<char>(buffered, plain, content); break;
@@ -114,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 9: going = Step<long double>(buffered, plain, content); break;
             default: Seek(buffered, plain, ops[i] / kKinds % (content.size() + 2), content.size()); break;
         }
+        // clang-format on
     }
     return 0;
 }

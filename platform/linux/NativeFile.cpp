@@ -47,8 +47,9 @@ Status NativeFile::Read(void* outBuffer, std::size_t inCount, std::size_t& outRe
     if (const std::optional<int> fault = impl::ArmedFaultFor(Call::kRead, mPath)) return FailureOf(*fault);
     const int fd = static_cast<int>(mHandle);
     auto* const bytes = static_cast<unsigned char*>(outBuffer);
-    const int error = impl::TransferAll(
-        inCount, outRead, [&](std::size_t inDone, std::size_t inRest) { return ::read(fd, bytes + inDone, inRest); });
+    const int error = impl::TransferAll(inCount, outRead, [&](std::size_t inDone, std::size_t inRest) {
+        return ::read(fd, bytes + inDone, inRest);
+    });
     return error == 0 ? Status{} : FailureOf(error);
 }
 
@@ -91,7 +92,8 @@ Status NativeFile::GetSize(std::uint64_t& outSize) const {
     if (!IsOpen()) return kClosed;
     const int fd = static_cast<int>(mHandle);
     struct stat info {};
-    if (impl::Attempt(Call::kGetSize, mPath, [&] { return ::fstat(fd, &info); }) != 0) return FailureOf(errno);
+    if (impl::Attempt(Call::kGetSize, mPath, [&] { return ::fstat(fd, &info); }) != 0)
+        return FailureOf(errno);
     outSize = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
     return {};
 }
@@ -110,7 +112,8 @@ Status OpenExisting(PathView inPath, OpenMode inMode, NativeFile& outFile) {
     if (!ToNativePath(inPath, native)) return {Error::kInvalidName, 0};
     const bool reading = inMode == OpenMode::kReadShared;
     const int flags = (reading ? O_RDONLY : O_WRONLY) | O_CLOEXEC | O_NOCTTY;
-    const int fd = impl::Attempt(Call::kOpenExisting, inPath, [&] { return impl::OpenRetrying(native.c_str(), flags, 0); });
+    const int fd = impl::Attempt(Call::kOpenExisting, inPath,
+                                 [&] { return impl::OpenRetrying(native.c_str(), flags, 0); });
     if (fd < 0) return impl::FailureFromErrno(errno, native);
 
     NativeFile opened;

@@ -110,7 +110,7 @@ TEST_F(BufferedInputTest, ASmallBlockPastTheEndFailsBeforeCopying) {
 }
 
 TEST_F(BufferedInputTest, ARefillThatFailsPartWayLeavesNoStaleBytes) {
-    GetAt(0);         // window 0..7
+    GetAt(0);  // window 0..7
     mSource.FailBlocks(1);
     EXPECT_THROW(GetAt(8), io_error);  // moved bytes 4..7 to the front, then the read failed
     mSource.ClearCalls();
@@ -209,7 +209,7 @@ TEST(BufferedOutputTest, APositionOutsideTheRunFlushesIt) {
         bool mFlushes;
     };
     const Case cases[] = {
-        {"AtTheRunStart", 10, false}, {"AtTheRunEnd", 12, false},  {"OneBeyondTheEnd", 13, true},
+        {"AtTheRunStart", 10, false}, {"AtTheRunEnd", 12, false}, {"OneBeyondTheEnd", 13, true},
         {"BeforeTheStart", 9, true},  {"FarAway", 1000, true},
     };
     for (const Case& c : cases) {
@@ -322,7 +322,8 @@ TEST_P(BufferedDifferentialTest, ReadsMatchTheSourceBytes) {
     const Shape shape = GetParam();
     std::mt19937 random(shape.mBufferSize * 31 + shape.mAlignment);
     for (int round = 0; round < 20; ++round) {
-        const std::size_t length = std::uniform_int_distribution<std::size_t>(0, 3 * shape.mBufferSize + 5)(random);
+        const std::size_t length =
+            std::uniform_int_distribution<std::size_t>(0, 3 * shape.mBufferSize + 5)(random);
         Bytes model(length);
         for (unsigned char& byte : model) byte = static_cast<unsigned char>(random());
         MemoryInput source(model);
@@ -332,7 +333,8 @@ TEST_P(BufferedDifferentialTest, ReadsMatchTheSourceBytes) {
             SCOPED_TRACE("round " + std::to_string(round) + " step " + std::to_string(step));
             const int action = std::uniform_int_distribution<int>(0, 9)(random);
             if (action < 3) {
-                const unsigned long long target = std::uniform_int_distribution<unsigned long long>(0, length + 2)(random);
+                const unsigned long long target =
+                    std::uniform_int_distribution<unsigned long long>(0, length + 2)(random);
                 if (target > length) {
                     ASSERT_THROW(stream.CurPos(target), eof_error);
                 } else {
@@ -408,8 +410,8 @@ TEST_P(BufferedDifferentialTest, WritesMatchAFileWrittenByteByByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BufferedDifferentialTest,
-                         ::testing::Values(Shape{8, 4}, Shape{2, 1}, Shape{7, 3}, Shape{16, 15}, Shape{64, 16},
-                                           Shape{32768, 4096}),
+                         ::testing::Values(Shape{8, 4}, Shape{2, 1}, Shape{7, 3}, Shape{16, 15},
+                                           Shape{64, 16}, Shape{32768, 4096}),
                          ShapeName);
 
 }  // namespace

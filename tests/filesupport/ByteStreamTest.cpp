@@ -29,7 +29,9 @@ using velmora::testing::MemoryInput;
 using velmora::testing::MemoryOutput;
 
 template <class T>
-concept Writable = requires(OByteStream& ioOut, const T& inValue) { ioOut << inValue; };
+concept Writable = requires(OByteStream& ioOut, const T& inValue) {
+    ioOut << inValue;
+};
 
 // A literal would otherwise reach the bool overload.
 static_assert(!Writable<const char*>);
@@ -73,7 +75,8 @@ TEST(ByteStreamTest, WritesTheWireBytes) {
         {"LongDoubleHalf", [](OByteStream& o) { o << 0.5L; }, "00 03 30 2E 35"},
         {"DoubleNegative", [](OByteStream& o) { o << -0.25; }, "00 05 2D 30 2E 32 35"},
         {"DoubleLargeIsNotGrouped", [](OByteStream& o) { o << 1234567.0; }, "00 07 31 32 33 34 35 36 37"},
-        {"Chained", [](OByteStream& o) { o << true << static_cast<short>(1) << std::string("x"); }, "01 00 01 00 01 78"},
+        {"Chained", [](OByteStream& o) { o << true << static_cast<short>(1) << std::string("x"); },
+         "01 00 01 00 01 78"},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.mName);
@@ -116,7 +119,8 @@ TEST(ByteStreamTest, EveryTypeReadsBackWhatWasWritten) {
     ExpectRoundTrip<unsigned int>({0, 0xFFFFFFFFu});
     ExpectRoundTrip<long>({std::numeric_limits<long>::min(), std::numeric_limits<long>::max()});
     ExpectRoundTrip<unsigned long>({0, std::numeric_limits<unsigned long>::max()});
-    ExpectRoundTrip<long long>({std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max()});
+    ExpectRoundTrip<long long>(
+        {std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max()});
     ExpectRoundTrip<unsigned long long>({0, std::numeric_limits<unsigned long long>::max()});
     ExpectRoundTrip<std::string>({"", "abc", std::string("a\0b", 3), std::string(65535, 'x')});
     ExpectRoundTrip<UTF16String>({UTF16String(), u"Grüße €"_u16, UTF16String{0xD83D, 0xDE00, 0xFFFF}});
@@ -343,7 +347,8 @@ TEST(ByteStreamTest, CallbacksRunInRegistrationOrderAfterTheDerivedDestructor) {
         stream.register_callback(&Recorder, 3);
     }
     S_events = nullptr;
-    EXPECT_EQ(events, (std::vector<std::string>{"derived", "erase 1 slot 42", "second 2", "erase 3 slot 42"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"derived", "erase 1 slot 42", "second 2", "erase 3 slot 42"}));
 }
 
 TEST(ByteStreamTest, SlotsGrowZeroedOnDemand) {
@@ -380,12 +385,13 @@ TEST(ByteStreamTest, ANegativeSlotIndexIsAContractViolation) {
         EXPECT_THROW(stream.iword(-1), std::out_of_range);
         EXPECT_THROW(stream.pword(-1), std::out_of_range);
         ASSERT_EQ(manager.ErrorCount(), 2u);
-        EXPECT_TRUE(velmora::testing::IsLibraryError(manager.LastError(), config::kErrorLevelFatal,
-                                                     config::keys::kInputContractViolation,
-                                                     config::kErrorDomainUtility, config::kErrorInputContractViolation));
+        EXPECT_TRUE(velmora::testing::IsLibraryError(
+            manager.LastError(), config::kErrorLevelFatal, config::keys::kInputContractViolation,
+            config::kErrorDomainUtility, config::kErrorInputContractViolation));
     }
     {
-        velmora::testing::RecordingErrorManager manager(velmora::testing::RecordingErrorManager::Mode::kThrow);
+        velmora::testing::RecordingErrorManager manager(
+            velmora::testing::RecordingErrorManager::Mode::kThrow);
         EXPECT_THROW(stream.iword(-5), velmora::testing::RecordedErrorException);
     }
 }

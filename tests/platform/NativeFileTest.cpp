@@ -57,17 +57,18 @@ TEST(TransferLoopTest, ContinuesShortTransfersAndRetriesInterruptions) {
         std::vector<std::pair<std::size_t, std::size_t>> calls;
         std::size_t next = 0;
         std::size_t done = 99;
-        const int result = impl::TransferAll(c.mCount, done, [&](std::size_t inDone, std::size_t inRest) -> ssize_t {
-            calls.emplace_back(inDone, inRest);
-            if (next >= c.mScript.size()) {
-                ADD_FAILURE() << "called after the script ended";
-                errno = EIO;
-                return -1;
-            }
-            const Step step = c.mScript[next++];
-            errno = step.mErrno;
-            return step.mResult;
-        });
+        const int result =
+            impl::TransferAll(c.mCount, done, [&](std::size_t inDone, std::size_t inRest) -> ssize_t {
+                calls.emplace_back(inDone, inRest);
+                if (next >= c.mScript.size()) {
+                    ADD_FAILURE() << "called after the script ended";
+                    errno = EIO;
+                    return -1;
+                }
+                const Step step = c.mScript[next++];
+                errno = step.mErrno;
+                return step.mResult;
+            });
         EXPECT_EQ(result, c.mExpectedResult);
         EXPECT_EQ(done, c.mExpectedDone);
         EXPECT_EQ(calls, c.mExpectedCalls);
@@ -111,7 +112,8 @@ TEST_F(NativeFileTest, OpenExistingCreatesNothingAndTellsWhatIsMissing) {
     EXPECT_FALSE(Exists("nofolder"));
 
     NativeFile file;
-    EXPECT_EQ(OpenExisting(UTF16String{'a', 0, 'b'}, OpenMode::kReadShared, file).mError, Error::kInvalidName);
+    EXPECT_EQ(OpenExisting(UTF16String{'a', 0, 'b'}, OpenMode::kReadShared, file).mError,
+              Error::kInvalidName);
 }
 
 TEST_F(NativeFileTest, ReadsWritesAndPositionsAtTheFile) {

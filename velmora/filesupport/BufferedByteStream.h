@@ -2,11 +2,11 @@
 // reading and for writing.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-
 #include "velmora/Export.h"
 #include "velmora/filesupport/ByteStream.h"
+
+#include <cstdint>
+#include <memory>
 
 /// Byte-at-a-time reads and writes through these streams cost one call of the wrapped stream
 /// per block instead of one per byte. Both keep a position of their own, starting at 0 whatever

@@ -2,14 +2,14 @@
 // exceptions, and the big-endian serialisation operators over them.
 #pragma once
 
+#include "velmora/Export.h"
+#include "velmora/UTFString.h"
+
 #include <cstdint>
 #include <exception>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "velmora/Export.h"
-#include "velmora/UTFString.h"
 
 /// Byte streams read and write raw bytes at 64-bit positions. Concrete streams adapt memory,
 /// other streams or files; they are not thread-safe, one thread uses a stream at a time. Streams

@@ -1,12 +1,12 @@
 // velmora/filesupport/PlatformByteStream.h — byte streams that read and write a file on disk.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-
 #include "velmora/Export.h"
 #include "velmora/filesupport/ByteStream.h"
 #include "velmora/filesupport/File.h"
+
+#include <cstdint>
+#include <memory>
 
 /// Each stream opens an existing file in its constructor and closes it in its destructor; every
 /// operation goes straight to the OS (nothing is buffered: wrap a stream that moves much data
