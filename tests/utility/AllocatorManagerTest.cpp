@@ -425,10 +425,7 @@ TEST_F(AllocatorManagerTest, DisposalMeetingAnotherThreadsSlowPathCompletesAfter
     std::atomic<bool> done{false};
     bool result = false;
     std::thread disposer;
-    {
-        impl::AllocatorManagerAccess::Lock<Manager16> lock(Probe::Mutex(manager));
-        threads::GuardedPointer<AllocatorChunkSet*>::ScopedWithdraw withdraw(Probe::PublishedPointer(manager),
-                                                                              &Probe::ChunkSet(manager));
+    Probe::WithSetWithdrawn(manager, [&](AllocatorChunkSet&, Probe::Lock<Manager16>&) {
         disposer = std::thread([&] {
             started = true;
             result = manager.DisposeBlock(block, 16);
@@ -436,7 +433,7 @@ TEST_F(AllocatorManagerTest, DisposalMeetingAnotherThreadsSlowPathCompletesAfter
         });
         while (!started) std::this_thread::yield();
         EXPECT_FALSE(done.load());  // it needs the mutex that this thread holds
-    }
+    });
     disposer.join();
     EXPECT_TRUE(result);
     EXPECT_EQ(Probe::ChunkSet(manager).mFreeCount.load(), 256);
