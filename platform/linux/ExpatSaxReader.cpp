@@ -1,0 +1,340 @@
+// The SAX reader over expat: UTF-8 from expat becomes UTF-16 events, files are read in chunks.
+#include "platform/SaxReader.h"
+
+#include "platform/NativePath.h"
+#include "utility/src/UTFConversionImpl.h"
+
+#include <expat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+static_assert(XML_MAJOR_VERSION * 10000 + XML_MINOR_VERSION * 100 + XML_MICRO_VERSION >= 20401,
+              "expat 2.4.1 or later is needed for its entity amplification limits");
+
+namespace velmora::platform::sax {
+namespace {
+
+// Expat reports a namespaced name as "uri" NAME_SEPARATOR "local". A URI holding the
+// separator is refused by expat itself, so the text after the last one is the local name.
+constexpr XML_Char kNameSeparator = '\n';
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+// Decodes UTF-8 into outText, replacing its content; never more units than bytes. Expat hands
+// out only well-formed UTF-8. Names and most texts are short and ASCII, so a plain loop runs
+// first and hands any rest to the full decoder.
+void AssignUTF16(UTF16String& outText, const char* inBytes, std::size_t inLength) {
+    outText.resize(inLength);
+    const auto* source = reinterpret_cast<const unsigned char*>(inBytes);
+    const auto* const end = source + inLength;
+    unsigned short* target = outText.data();
+    while (source != end && *source < 0x80) *target++ = *source++;
+    if (source != end) utility::impl::UTF8to16Impl(source, end, target, outText.data() + inLength);
+    outText.resize(static_cast<std::size_t>(target - outText.data()));
+}
+
+void AssignLocalName(UTF16String& outName, const XML_Char* inName) {
+    const std::string_view name(inName);
+    const std::size_t separator = name.rfind(kNameSeparator);
+    const std::string_view local = separator == std::string_view::npos ? name : name.substr(separator + 1);
+    AssignUTF16(outName, local.data(), local.size());
+}
+
+
+int HexValue(char inByte) {
+    if (inByte >= '0' && inByte <= '9') return inByte - '0';
+    if (inByte >= 'a' && inByte <= 'f') return inByte - 'a' + 10;
+    if (inByte >= 'A' && inByte <= 'F') return inByte - 'A' + 10;
+    return -1;
+}
+
+bool IsASCIILetter(unsigned inUnit) { return (inUnit | 0x20) >= 'a' && (inUnit | 0x20) <= 'z'; }
+
+template <class View>
+bool EqualsIgnoringASCIICase(View inText, std::string_view inLowerWord) {
+    if (inText.size() != inLowerWord.size()) return false;
+    for (std::size_t i = 0; i < inText.size(); ++i) {
+        const unsigned unit = static_cast<std::make_unsigned_t<typename View::value_type>>(inText[i]);
+        if ((IsASCIILetter(unit) ? unit | 0x20u : unit) != static_cast<unsigned char>(inLowerWord[i])) return false;
+    }
+    return true;
+}
+
+// The length of the scheme when the text starts with "scheme://", else 0. A native path may hold
+// ':' anywhere, so only a well-formed scheme followed by the full "://" makes a URL.
+std::size_t URLSchemeLength(PathView inText) {
+    std::size_t i = 0;
+    while (i < inText.size()) {
+        const unsigned unit = inText[i];
+        const bool schemeUnit = IsASCIILetter(unit) ||
+                                (i > 0 && ((unit >= '0' && unit <= '9') || unit == '+' || unit == '-' || unit == '.'));
+        if (!schemeUnit) break;
+        ++i;
+    }
+    const bool slashes = i + 3 <= inText.size() && inText[i] == ':' && inText[i + 1] == '/' && inText[i + 2] == '/';
+    return i >= 2 && slashes ? i : 0;
+}
+
+enum class Located { kPath, kUnsupported, kInvalid };
+
+// Turns a native path or a local file URL into the bytes handed to open(2).
+Located LocateFile(PathView inPathOrURL, std::string& outPath) {
+    const std::size_t schemeLength = URLSchemeLength(inPathOrURL);
+    if (schemeLength == 0) return ToNativePath(inPathOrURL, outPath) ? Located::kPath : Located::kInvalid;
+    if (!EqualsIgnoringASCIICase(inPathOrURL.substr(0, schemeLength), "file")) return Located::kUnsupported;
+
+    // Non-ASCII characters stand for their UTF-8 bytes; each %XX for one byte.
+    std::string url;
+    if (!ToNativePath(inPathOrURL.substr(schemeLength + 3), url)) return Located::kInvalid;
+    const std::size_t pathStart = url.find('/');
+    if (pathStart == std::string::npos) return Located::kUnsupported;
+    const std::string_view host(url.data(), pathStart);
+    if (!host.empty() && !EqualsIgnoringASCIICase(host, "localhost"))
+        return Located::kUnsupported;
+    const std::string_view path = std::string_view(url).substr(pathStart, url.find_first_of("?#", pathStart) - pathStart);
+
+    outPath.clear();
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] != '%') {
+            outPath += path[i];
+            continue;
+        }
+        const int high = i + 2 < path.size() ? HexValue(path[i + 1]) : -1;
+        const int low = high >= 0 ? HexValue(path[i + 2]) : -1;
+        if (low < 0) return Located::kUnsupported;
+        if (high == 0 && low == 0) return Located::kInvalid;
+        outPath += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return Located::kPath;
+}
+
+struct ParserDeleter {
+    void operator()(XML_ParserStruct* inParser) const noexcept { XML_ParserFree(inParser); }
+};
+using ParserPtr = std::unique_ptr<XML_ParserStruct, ParserDeleter>;
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int inFd) noexcept : mFd(inFd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (mFd >= 0) ::close(mFd);
+    }
+    int Get() const noexcept { return mFd; }
+
+private:
+    int mFd;
+};
+
+// The state of one parse, reached from expat's callbacks through the user-data pointer.
+class Session {
+public:
+    explicit Session(ContentHandler& inHandler) noexcept : mHandler(inHandler) {}
+
+    // Creates the parser; false when expat has no memory for it.
+    bool Open() noexcept {
+        mParser.reset(XML_ParserCreateNS(nullptr, kNameSeparator));
+        if (!mParser) return false;
+        XML_Parser parser = mParser.get();
+        XML_SetUserData(parser, this);
+        // No external entity reference handler is ever set, so expat never asks for the
+        // content of an external entity; parameter entities are never parsed either.
+        XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+        XML_SetElementHandler(parser, &Session::OnStart, &Session::OnEnd);
+        XML_SetCharacterDataHandler(parser, &Session::OnCharacters);
+        return true;
+    }
+
+    XML_Parser Parser() const noexcept { return mParser.get(); }
+
+    void StartDocument() noexcept {
+        Guard([this] { mHandler.StartDocument(); });
+    }
+
+    // Feeds one chunk; false once the parse has failed for any reason.
+    bool Feed(const char* inBytes, int inLength, bool inFinal) noexcept {
+        if (Failed()) return false;
+        return Check(XML_Parse(mParser.get(), inBytes, inLength, inFinal));
+    }
+
+    // Parses inLength bytes already placed in the buffer from XML_GetBuffer.
+    bool FeedBuffer(int inLength, bool inFinal) noexcept {
+        if (Failed()) return false;
+        return Check(XML_ParseBuffer(mParser.get(), inLength, inFinal));
+    }
+
+    void Fail(Status inStatus, int inNativeError) noexcept {
+        if (Failed()) return;
+        mResult.mStatus = inStatus;
+        mResult.mNativeError = inNativeError;
+    }
+
+    bool Failed() const noexcept { return mResult.mStatus != Status::kSuccess; }
+
+    // Sends EndDocument after a good parse, frees the parser, and gives the outcome.
+    Result Finish() noexcept {
+        if (!Failed()) Guard([this] { mHandler.EndDocument(); });
+        mParser.reset();
+        return std::move(mResult);
+    }
+
+private:
+    template <class F>
+    void Guard(F&& inCall) noexcept {
+        if (Failed()) return;
+        try {
+            inCall();
+        } catch (...) {
+            mResult.mStatus = Status::kHandlerFailed;
+            mResult.mException = std::current_exception();
+            // Expat may still deliver an event or two before it notices the stop (the end of
+            // "<a/>" stopped in its start); Failed() turns them away.
+            if (mParser) XML_StopParser(mParser.get(), XML_FALSE);
+        }
+    }
+
+    void Stop(Status inStatus) noexcept {
+        if (Failed()) return;
+        mResult.mStatus = inStatus;
+        XML_StopParser(mParser.get(), XML_FALSE);
+    }
+
+    bool Check(XML_Status inStatus) noexcept {
+        if (inStatus != XML_STATUS_ERROR) return !Failed();
+        if (!Failed()) {
+            const XML_Error error = XML_GetErrorCode(mParser.get());
+            mResult.mStatus = error == XML_ERROR_NO_MEMORY                    ? Status::kOutOfMemory
+                              : error == XML_ERROR_AMPLIFICATION_LIMIT_BREACH ? Status::kLimitExceeded
+                                                                              : Status::kNotWellFormed;
+            mResult.mNativeError = static_cast<int>(error);
+            mResult.mMessage = XML_ErrorString(error);
+        }
+        mResult.mLine = XML_GetCurrentLineNumber(mParser.get());
+        mResult.mColumn = XML_GetCurrentColumnNumber(mParser.get());
+        return false;
+    }
+
+    static void XMLCALL OnStart(void* inSelf, const XML_Char* inName, const XML_Char** inAttributes) noexcept {
+        auto& self = *static_cast<Session*>(inSelf);
+        if (self.Failed()) return;
+        if (++self.mDepth > kMaxElementDepth) {
+            self.Stop(Status::kLimitExceeded);
+            return;
+        }
+        self.Guard([&] {
+            std::size_t count = 0;
+            for (const XML_Char** a = inAttributes; *a != nullptr; a += 2) {
+                if (count == self.mAttributes.size()) self.mAttributes.emplace_back();
+                Attribute& attribute = self.mAttributes[count++];
+                AssignLocalName(attribute.mLocalName, a[0]);
+                AssignUTF16(attribute.mValue, a[1], std::char_traits<char>::length(a[1]));
+            }
+            AssignLocalName(self.mName, inName);
+            self.mHandler.StartElement(self.mName, std::span<const Attribute>(self.mAttributes.data(), count));
+        });
+    }
+
+    static void XMLCALL OnEnd(void* inSelf, const XML_Char* inName) noexcept {
+        auto& self = *static_cast<Session*>(inSelf);
+        if (self.Failed()) return;
+        --self.mDepth;
+        self.Guard([&] {
+            AssignLocalName(self.mName, inName);
+            self.mHandler.EndElement(self.mName);
+        });
+    }
+
+    static void XMLCALL OnCharacters(void* inSelf, const XML_Char* inText, int inLength) noexcept {
+        auto& self = *static_cast<Session*>(inSelf);
+        if (self.Failed()) return;
+        self.Guard([&] {
+            AssignUTF16(self.mText, inText, static_cast<std::size_t>(inLength));
+            self.mHandler.Characters(self.mText);
+        });
+    }
+
+    ContentHandler& mHandler;
+    ParserPtr mParser;
+    Result mResult;
+    std::size_t mDepth = 0;
+    // Reused from event to event, so a long document allocates only for its longest texts.
+    UTF16String mName;
+    UTF16String mText;
+    std::vector<Attribute> mAttributes;
+};
+
+Result Failure(Status inStatus, int inNativeError = 0) noexcept {
+    Result result;
+    result.mStatus = inStatus;
+    result.mNativeError = inNativeError;
+    return result;
+}
+
+}  // namespace
+
+Result Reader::ParseFile(const UTF16String& inPathOrURL) noexcept {
+    try {
+        std::string path;
+        switch (LocateFile(PathView(inPathOrURL.data(), inPathOrURL.size()), path)) {
+            case Located::kPath:
+                break;
+            case Located::kUnsupported:
+                return Failure(Status::kUnsupportedURL);
+            case Located::kInvalid:
+                return Failure(Status::kOpenFailed, EINVAL);
+        }
+        FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+        if (file.Get() < 0) return Failure(Status::kOpenFailed, errno);
+
+        Session session(mHandler);
+        if (!session.Open()) return Failure(Status::kOutOfMemory);
+        session.StartDocument();
+        while (!session.Failed()) {
+            void* buffer = XML_GetBuffer(session.Parser(), static_cast<int>(kReadChunk));
+            if (buffer == nullptr) {
+                session.Fail(Status::kOutOfMemory, 0);
+                break;
+            }
+            ssize_t got;
+            do {
+                got = ::read(file.Get(), buffer, kReadChunk);
+            } while (got < 0 && errno == EINTR);
+            if (got < 0) {
+                session.Fail(Status::kReadFailed, errno);
+                break;
+            }
+            if (!session.FeedBuffer(static_cast<int>(got), got == 0) || got == 0) break;
+        }
+        return session.Finish();
+    } catch (const std::bad_alloc&) {
+        return Failure(Status::kOutOfMemory);
+    }
+}
+
+Result Reader::ParseMemory(std::span<const unsigned char> inDocument) noexcept {
+    Session session(mHandler);
+    if (!session.Open()) return Failure(Status::kOutOfMemory);
+    session.StartDocument();
+    const char* bytes = reinterpret_cast<const char*>(inDocument.data());
+    std::size_t left = inDocument.size();
+    // XML_Parse takes an int length.
+    do {
+        const int chunk = static_cast<int>(std::min<std::size_t>(left, INT_MAX));
+        left -= static_cast<std::size_t>(chunk);
+        if (!session.Feed(bytes, chunk, left == 0)) break;
+        bytes += chunk;
+    } while (left != 0);
+    return session.Finish();
+}
+
+}  // namespace velmora::platform::sax

@@ -1,0 +1,152 @@
+#include "platform/SaxReader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/support/HostileXML.h"
+#include "tests/support/ScratchEnvironment.h"
+#include "tests/support/UnitStrings.h"
+
+namespace velmora::platform::sax {
+namespace {
+
+using velmora::testing::Narrow;
+
+class Recorder : public ContentHandler {
+public:
+    void StartDocument() override { Note("{"); }
+    void EndDocument() override { Note("}"); }
+    void StartElement(const UTF16String& inLocalName, std::span<const Attribute> inAttributes) override {
+        std::string event = "<" + Narrow(inLocalName);
+        for (const Attribute& a : inAttributes) event += " " + Narrow(a.mLocalName) + "=" + Narrow(a.mValue);
+        Note(event);
+    }
+    void EndElement(const UTF16String& inLocalName) override { Note("/" + Narrow(inLocalName)); }
+    void Characters(const UTF16String& inText) override { Note("'" + Narrow(inText)); }
+
+    std::string mThrowAt;
+    std::vector<std::string> mEvents;
+
+private:
+    void Note(const std::string& inEvent) {
+        if (inEvent == mThrowAt) throw std::invalid_argument(inEvent);
+        mEvents.push_back(inEvent);
+    }
+};
+
+UTF16String Path(const std::filesystem::path& inPath) {
+    const std::string text = inPath.string();
+    return UTF16String(text.begin(), text.end());
+}
+
+Result ParseText(Recorder& ioRecorder, const std::string& inDocument) {
+    return Reader(ioRecorder).ParseMemory(
+        std::span(reinterpret_cast<const unsigned char*>(inDocument.data()), inDocument.size()));
+}
+
+TEST(SaxReaderTest, FileThatDoesNotOpenGivesErrnoAndNoEvent) {
+    Recorder recorder;
+    const Result result = Reader(recorder).ParseFile(Path(velmora::testing::ScratchDir() / "absent.xml"));
+    EXPECT_EQ(result.mStatus, Status::kOpenFailed);
+    EXPECT_EQ(result.mNativeError, ENOENT);
+    EXPECT_TRUE(recorder.mEvents.empty());
+}
+
+TEST(SaxReaderTest, ReadFailureEndsTheParseWithoutEndDocument) {
+    Recorder recorder;
+    const Result result = Reader(recorder).ParseFile(Path(velmora::testing::ScratchDir()));
+    EXPECT_EQ(result.mStatus, Status::kReadFailed);
+    EXPECT_EQ(result.mNativeError, EISDIR);
+    EXPECT_EQ(recorder.mEvents, std::vector<std::string>{"{"});
+}
+
+TEST(SaxReaderTest, NamesThatAreNotLocalFilesAreRefused) {
+    struct Case {
+        const char* mName;
+        std::string mText;
+        Status mStatus;
+    };
+    const Case cases[] = {
+        {"OtherScheme", "https://example.com/a.xml", Status::kUnsupportedURL},
+        {"RemoteHost", "file://server/share/a.xml", Status::kUnsupportedURL},
+        {"NoPath", "file://localhost", Status::kUnsupportedURL},
+        {"BadEscape", "file:///tmp/%zz", Status::kUnsupportedURL},
+        {"EscapedNul", "file:///tmp/a%00b", Status::kOpenFailed},
+        {"Nul", std::string("/tmp/a\0b", 8), Status::kOpenFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Recorder recorder;
+        const Result result = Reader(recorder).ParseFile(UTF16String(c.mText.begin(), c.mText.end()));
+        EXPECT_EQ(result.mStatus, c.mStatus);
+        EXPECT_TRUE(recorder.mEvents.empty());
+    }
+}
+
+TEST(SaxReaderTest, EscapedUnitsNameRawFileNameBytes) {
+    const std::filesystem::path file = velmora::testing::ScratchDir() / std::string("raw\xFF.xml");
+    std::ofstream(file) << "<r/>";
+    UTF16String name = Path(velmora::testing::ScratchDir()) + UTF16String{'/', 'r', 'a', 'w', 0xDCFF, '.', 'x', 'm', 'l'};
+    Recorder recorder;
+    EXPECT_EQ(Reader(recorder).ParseFile(name).mStatus, Status::kSuccess);
+    name[name.size() - 5] = 0xDBFF;  // a lone high surrogate names another file
+    EXPECT_EQ(Reader(recorder).ParseFile(name).mStatus, Status::kOpenFailed);
+}
+
+TEST(SaxReaderTest, AttributesKeepDocumentOrderWithoutNamespaceDeclarations) {
+    Recorder recorder;
+    EXPECT_EQ(ParseText(recorder, "<r xmlns:a='u1' xmlns:b='u2' b:x='2' a:x='1' y=' v '/>").mStatus, Status::kSuccess);
+    EXPECT_EQ(recorder.mEvents, (std::vector<std::string>{"{", "<r x=2 x=1 y= v ", "/r", "}"}));
+}
+
+TEST(SaxReaderTest, ParseErrorCarriesExpatsDetail) {
+    Recorder recorder;
+    const Result result = ParseText(recorder, "<r>\n  <a></b>\n</r>");
+    EXPECT_EQ(result.mStatus, Status::kNotWellFormed);
+    EXPECT_NE(result.mNativeError, 0);
+    ASSERT_NE(result.mMessage, nullptr);
+    EXPECT_NE(std::string(result.mMessage), "");
+    EXPECT_EQ(result.mLine, 2u);
+    EXPECT_EQ(result.mColumn, 7u);
+}
+
+TEST(SaxReaderTest, LimitsAreReportedAsSuch) {
+    const std::string deep = velmora::testing::NestedElements(kMaxElementDepth + 1, "a", false);
+    const std::string bomb = velmora::testing::EntityBomb(10);
+    class Quiet : public ContentHandler {
+        void StartDocument() override {}
+        void EndDocument() override {}
+        void StartElement(const UTF16String&, std::span<const Attribute>) override {}
+        void EndElement(const UTF16String&) override {}
+        void Characters(const UTF16String&) override {}
+    } quiet;
+    for (const std::string* document : {&deep, &bomb}) {
+        const Result result = Reader(quiet).ParseMemory(
+            std::span(reinterpret_cast<const unsigned char*>(document->data()), document->size()));
+        EXPECT_EQ(result.mStatus, Status::kLimitExceeded);
+    }
+}
+
+TEST(SaxReaderTest, CallbackExceptionIsHandedBackAndLaterEventsAreDropped) {
+    for (const char* at : {"{", "<a", "/a", "'t", "}"}) {
+        SCOPED_TRACE(at);
+        Recorder recorder;
+        recorder.mThrowAt = at;
+        const Result result = ParseText(recorder, "<a>t</a>");
+        EXPECT_EQ(result.mStatus, Status::kHandlerFailed);
+        ASSERT_TRUE(result.mException);
+        EXPECT_THROW(std::rethrow_exception(result.mException), std::invalid_argument);
+        EXPECT_EQ(std::find(recorder.mEvents.begin(), recorder.mEvents.end(), "}"), recorder.mEvents.end());
+        EXPECT_EQ(std::find(recorder.mEvents.begin(), recorder.mEvents.end(), at), recorder.mEvents.end());
+    }
+}
+
+}  // namespace
+}  // namespace velmora::platform::sax

@@ -1,0 +1,55 @@
+#include "tests/support/TempDir.h"
+
+#include "tests/support/ScratchEnvironment.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace velmora::testing {
+
+const std::filesystem::path& TempDir::Root() const { return ScratchDir(); }
+
+std::filesystem::path TempDir::ConfigHome() const { return Root() / "config"; }
+
+std::filesystem::path TempDir::Native(std::string_view inRelative) const {
+    return inRelative.empty() ? Root() : Root() / std::filesystem::path(inRelative);
+}
+
+UTF16String TempDir::Path(std::string_view inRelative) const {
+    return WidenAscii(Native(inRelative).string());
+}
+
+void TempDir::Write(std::string_view inRelative, std::string_view inBytes) const {
+    std::ofstream out(Native(inRelative), std::ios::binary | std::ios::trunc);
+    out.write(inBytes.data(), static_cast<std::streamsize>(inBytes.size()));
+    EXPECT_TRUE(out.good()) << "cannot write " << Native(inRelative);
+}
+
+std::string TempDir::Read(std::string_view inRelative) const {
+    std::ifstream in(Native(inRelative), std::ios::binary);
+    EXPECT_TRUE(in.good()) << "cannot read " << Native(inRelative);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void TempDir::MakeFolder(std::string_view inRelative) const {
+    std::error_code error;
+    std::filesystem::create_directories(Native(inRelative), error);
+    EXPECT_FALSE(error) << "cannot create " << Native(inRelative) << ": " << error.message();
+}
+
+bool TempDir::Exists(std::string_view inRelative) const {
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(Native(inRelative), ignored));
+}
+
+UTF16String WidenAscii(std::string_view inAscii) {
+    UTF16String wide;
+    for (const char byte : inAscii) {
+        EXPECT_GE(static_cast<signed char>(byte), 0) << "not ASCII: " << inAscii;
+        wide.push_back(static_cast<unsigned char>(byte));
+    }
+    return wide;
+}
+
+}  // namespace velmora::testing

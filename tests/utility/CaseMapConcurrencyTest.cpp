@@ -1,0 +1,44 @@
+// Runs alone in its program: the threads must race to fill a case table that nothing has used.
+#include "utility/src/CaseMap.h"
+
+#include <latch>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "velmora/utility/CaseMapping.h"
+
+namespace velmora::utility::impl {
+namespace {
+
+TEST(CaseMapConcurrencyTest, FirstUseFromEightThreadsFillsOnceAndAgrees) {
+    ASSERT_FALSE(IsCaseMapFilled());
+    // Every key once, and a few units without an entry.
+    UTF16String text;
+    for (unsigned unit = 0x0020; unit < 0x2200; ++unit) text.push_back(static_cast<unsigned short>(unit));
+    text.append({0xFB03, 0xFF21, 0xD801, 0xDC00});
+
+    constexpr int kThreads = 8;
+    std::vector<UTF16String> folded(kThreads), upper(kThreads);
+    std::latch start(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            folded[i] = FoldCase(text);
+            upper[i] = UpperCase(text);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+
+    EXPECT_TRUE(IsCaseMapFilled());
+    EXPECT_EQ(GetCaseMap().mEntries.size(), 1446u);
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_TRUE(folded[i] == FoldCase(text)) << "thread " << i;
+        EXPECT_TRUE(upper[i] == UpperCase(text)) << "thread " << i;
+    }
+}
+
+}  // namespace
+}  // namespace velmora::utility::impl

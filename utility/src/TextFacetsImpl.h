@@ -1,0 +1,15 @@
+// utility/src/TextFacetsImpl.h — adding the text-unit facets to a locale.
+#pragma once
+
+#include <locale>
+
+namespace velmora::utility::impl {
+
+/// inBase with the classification, punctuation, number parsing and number formatting facets
+/// for unsigned short and unsigned char units. The punctuation follows inBase's
+/// numpunct<wchar_t>; a separator that one unit cannot hold falls back to "." (decimal point) or
+/// to no grouping (thousands separator). Safe on any thread; repeated calls with the same base
+/// on one thread return the same locale without building it again.
+std::locale AddUnitFacets(const std::locale& inBase);
+
+}  // namespace velmora::utility::impl

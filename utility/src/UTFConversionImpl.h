@@ -1,0 +1,49 @@
+// utility/src/UTFConversionImpl.h — the coding tables and the cursor-level UTF converters.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "velmora/UTFString.h"
+
+namespace velmora::utility::impl {
+
+/// Continuation bytes announced by the first byte of a sequence.
+inline constexpr std::array<signed char, 256> kUTF8TrailCounts = [] {
+    std::array<signed char, 256> counts{};
+    for (int b = 0; b < 256; ++b)
+        counts[b] = b < 0xC0 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : b < 0xF8 ? 3 : b < 0xFC ? 4 : 5;
+    return counts;
+}();
+
+/// The lead and continuation marks that accumulating a sequence of n + 1 bytes leaves in the sum.
+inline constexpr std::array<std::uint32_t, 6> kUTF8Offsets = {
+    0x00000000u, 0x00003080u, 0x000E2080u, 0x03C82080u, 0xFA082080u, 0x82082080u};
+
+/// ORed into the first byte of a sequence, by its length in bytes.
+inline constexpr std::array<unsigned char, 7> kUTF8LeadMarks = {0x00, 0x00, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
+
+/// How UTF8to16Impl ended.
+enum ConversionResult : int {
+    kConversionOK = 0,     ///< all input converted
+    kSourceExhausted = 1,  ///< the input ends inside a sequence
+    kTargetExhausted = 2,  ///< no room for the next character
+    kSourceIllegal = 3,    ///< an illegal sequence
+};
+
+/// Decodes [ioSource, inSourceEnd) into [ioTarget, inTargetEnd). Both cursors end behind what
+/// was converted; on any result but kConversionOK the source cursor is at the first byte of the
+/// sequence that was not converted.
+ConversionResult UTF8to16Impl(const unsigned char*& ioSource, const unsigned char* inSourceEnd,
+                              unsigned short*& ioTarget, unsigned short* inTargetEnd) noexcept;
+
+/// Whether the inLength bytes at inSequence form one legal sequence: no overlong form, nothing
+/// above U+10FFFF, but the surrogate values admitted.
+bool IsLegalUTF8Sequence(const unsigned char* inSequence, int inLength) noexcept;
+
+/// Appends to outResult the UTF-8 text of inText up to its first NUL unit. A length hint of 0
+/// or at least 4 lets an all-ASCII text be copied after one scan; 1 to 3 skip that scan.
+void UTF16to8Impl(const unsigned short* inText, std::size_t inLengthHint, UTF8String& outResult);
+
+}  // namespace velmora::utility::impl
