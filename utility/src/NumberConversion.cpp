@@ -67,37 +67,94 @@ unsigned short FoldWideUnit(unsigned short inUnit) {
     return inUnit;
 }
 
-// The ASCII text of the number being read. The usual short numbers stay on the stack; a long
-// run of digits moves to the heap, since every digit can change the value.
-class NumberText {
-public:
-    void Append(char inChar) {
-        if (mLength < sizeof(mInline) && mSpill.empty())
-            mInline[mLength] = inChar;
-        else
-            Spill(inChar);
-        ++mLength;
-    }
-    std::size_t Length() const { return mLength; }
-    const char* Data() const { return mSpill.empty() ? mInline : mSpill.data(); }
+// What an ASCII unit is to the number reader.
+enum class Role : unsigned char { kOther, kEnd, kBlank, kGroupSeparator, kSign, kNumeric };
 
-private:
-    [[gnu::noinline]] void Spill(char inChar) {
-        if (mSpill.empty()) mSpill.assign(mInline, mLength);
-        mSpill.push_back(inChar);
-    }
+constexpr Role RoleOf(unsigned inUnit) {
+    if (inUnit == 0) return Role::kEnd;
+    if (inUnit == ' ' || (inUnit >= '\t' && inUnit <= '\r')) return Role::kBlank;
+    if (inUnit == ',') return Role::kGroupSeparator;
+    if (inUnit == '+' || inUnit == '-') return Role::kSign;
+    if ((inUnit >= '0' && inUnit <= '9') || inUnit == '.' || inUnit == 'e' || inUnit == 'E') return Role::kNumeric;
+    return Role::kOther;
+}
 
-    char mInline[64];
-    std::size_t mLength = 0;
-    std::string mSpill;
+struct RoleTable {
+    Role mRoles[0x80];
+    constexpr RoleTable() : mRoles() {
+        for (unsigned unit = 0; unit < 0x80; ++unit) mRoles[unit] = RoleOf(unit);
+    }
 };
 
-constexpr bool IsSpace(char inChar) { return inChar == ' ' || (inChar >= '\t' && inChar <= '\r'); }
+constexpr RoleTable kRoles;
 
-constexpr bool IsSign(char inChar) { return inChar == '+' || inChar == '-'; }
+// The reader for one form of the text; see ReadNumber.
+template <bool kUserForm>
+double ReadNumberIn(const unsigned short* inBegin, const unsigned short* inEnd, unsigned short inSkipped) {
+    unsigned short decimal = kPoint;
+    unsigned short thousands = kComma;
+    if (kUserForm && inBegin != inEnd) {
+        const std::uint32_t separators = Separators();
+        decimal = DecimalOf(separators);
+        thousands = ThousandsOf(separators);
+    }
+    // The usual short numbers stay on the stack; a long run of digits moves to the heap, since
+    // every digit can change the value.
+    char inlineText[64];
+    std::string spilled;
+    std::size_t length = 0;
+    const auto append = [&](char inChar) {
+        if (length < sizeof(inlineText)) {
+            inlineText[length] = inChar;
+        } else {
+            if (length == sizeof(inlineText)) spilled.assign(inlineText, length);
+            spilled.push_back(inChar);
+        }
+        ++length;
+    };
 
-constexpr bool CanStandInNumber(char inChar) {
-    return (inChar >= '0' && inChar <= '9') || inChar == '.' || inChar == 'e' || inChar == 'E' || IsSign(inChar);
+    bool leading = true;
+    bool plus = false;
+    for (const unsigned short* p = inBegin; p != inEnd; ++p) {
+        unsigned short unit = *p;
+        if (unit == inSkipped) {
+            if (unit == 0) break;
+            continue;
+        }
+        if (kUserForm) {
+            if (unit >= kIdeographicComma) unit = FoldWideUnit(unit);
+            if (unit == decimal)
+                unit = kPoint;
+            else if (unit == thousands)
+                unit = kComma;
+        }
+        if (unit >= 0x80) break;
+        const char c = static_cast<char>(unit);
+        const Role role = kRoles.mRoles[unit];
+        if (role == Role::kNumeric) {
+            leading = false;
+            append(c);
+            continue;
+        }
+        if (role == Role::kGroupSeparator || (role == Role::kBlank && leading)) continue;
+        if (role != Role::kSign) break;
+        if (leading) {
+            leading = false;
+            // from_chars takes no "+"; the value is the same without it.
+            if (c == '+') {
+                plus = true;
+                continue;
+            }
+        } else if (plus && length == 0) {
+            break;
+        }
+        append(c);
+    }
+    const char* const text = length <= sizeof(inlineText) ? inlineText : spilled.data();
+    double value = 0;
+    // Out of range, or no number, leaves value untouched: 0.
+    std::from_chars(text, text + length, value);
+    return value;
 }
 
 }  // namespace
@@ -117,44 +174,11 @@ void FoldWidePunctuation(UTF16String& ioText) {
 
 double ReadNumber(const unsigned short* inBegin, const unsigned short* inEnd, bool inUserForm,
                   unsigned short inSkipped) {
-    // Collects the characters that can belong to a number, after leading white space, and lets
-    // from_chars take the longest number among them: a sign, digits with one ".", and an exponent
-    // only once a digit follows its "e" ("12eggs" is 12, where a stream would fail on "12e").
-    std::uint32_t separators = 0;
-    NumberText text;
-    bool leading = true;
-    bool plus = false;
-    for (const unsigned short* p = inBegin; p != inEnd; ++p) {
-        unsigned short unit = *p;
-        if (unit == 0) break;
-        if (unit == inSkipped) continue;
-        if (inUserForm) {
-            if (unit >= kIdeographicComma) unit = FoldWideUnit(unit);
-            if (separators == 0) separators = Separators();
-            if (unit == DecimalOf(separators))
-                unit = kPoint;
-            else if (unit == ThousandsOf(separators))
-                unit = kComma;
-        }
-        if (unit == kComma) continue;
-        if (unit >= 0x80) break;
-        const char c = static_cast<char>(unit);
-        if (leading) {
-            if (IsSpace(c)) continue;
-            leading = false;
-            // from_chars takes no "+"; the value is the same without it.
-            if (c == '+') {
-                plus = true;
-                continue;
-            }
-        }
-        if (!CanStandInNumber(c) || (plus && text.Length() == 0 && IsSign(c))) break;
-        text.Append(c);
-    }
-    double value = 0;
-    // Out of range, or no number, leaves value untouched: 0.
-    std::from_chars(text.Data(), text.Data() + text.Length(), value);
-    return value;
+    // Collects the characters that can belong to a number, after leading white space and
+    // without commas, and lets from_chars take the longest number among them: a sign, digits
+    // with one ".", and an exponent only once a digit follows its "e" ("12eggs" is 12, where a
+    // stream would fail on "12e").
+    return inUserForm ? ReadNumberIn<true>(inBegin, inEnd, inSkipped) : ReadNumberIn<false>(inBegin, inEnd, inSkipped);
 }
 
 }  // namespace impl
@@ -284,18 +308,22 @@ UTF16String NumberToString(double inValue, int inIntegerDigits, int inDecimals, 
 
     const std::size_t integerWidth = padding + integerLength;
     const std::size_t separators = group && integerWidth > 3 ? (integerWidth - 1) / 3 : 0;
-    UTF16String result;
-    result.reserve((sign != 0 ? 1 : 0) + integerWidth + separators + (length - integerLength));
-    if (sign != 0) result.push_back(sign);
+    UTF16String result((sign != 0 ? 1 : 0) + integerWidth + separators + (length - integerLength), 0);
+    unsigned short* out = result.data();
+    if (sign != 0) *out++ = sign;
     const unsigned short pad = padWithSpaces ? ' ' : '0';
+    // The first group holds what the groups of three leave over.
+    std::size_t untilSeparator = separators != 0 ? (integerWidth - 1) % 3 + 1 : integerWidth;
     for (std::size_t k = 0; k < integerWidth; ++k) {
-        if (separators != 0 && k != 0 && (integerWidth - k) % 3 == 0) {
+        if (untilSeparator == 0) {
             // A separator among blanks would stand alone in the margin: it becomes a blank too.
-            result.push_back(padWithSpaces && k <= padding ? ' ' : ',');
+            *out++ = padWithSpaces && k <= padding ? ' ' : ',';
+            untilSeparator = 3;
         }
-        result.push_back(k < padding ? pad : static_cast<unsigned short>(core[k - padding]));
+        *out++ = k < padding ? pad : static_cast<unsigned short>(core[k - padding]);
+        --untilSeparator;
     }
-    result.append(core + integerLength, core + length);
+    for (std::size_t i = integerLength; i < length; ++i) *out++ = static_cast<unsigned short>(core[i]);
 
     if (inFlags.IsClear(kNumberFormat_NoLocale)) InternationalizeNum(result);
     return result;
