@@ -23,17 +23,6 @@ using velmora::testing::ScopedFault;
 
 class AtomicSaveTest : public velmora::testing::TempDir {
 protected:
-    // The names in a folder of the scratch space, hidden ones included.
-    std::set<std::string> Entries(const char* inFolder = "") const {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(Native(inFolder)))
-            names.insert(entry.path().filename().string());
-        names.erase("home");
-        names.erase("tmp");
-        names.erase("config");
-        return names;
-    }
-
     Status Save(const char* inRelative, const std::string& inBytes) const {
         return WriteWholeFile(Path(inRelative), inBytes.data(), inBytes.size());
     }
@@ -49,7 +38,7 @@ TEST_F(AtomicSaveTest, ReplacesTheContentAndKeepsThePermissionBits) {
     ASSERT_TRUE(Save("settings.txt", "new").Ok());
     EXPECT_EQ(Read("settings.txt"), "new");
     EXPECT_EQ(Permissions("settings.txt"), std::filesystem::perms(0640));
-    EXPECT_EQ(Entries(), std::set<std::string>{"settings.txt"});
+    EXPECT_EQ(Names(""), std::set<std::string>{"settings.txt"});
 }
 
 TEST_F(AtomicSaveTest, ANewFileGetsTheUsualBits) {
@@ -69,7 +58,7 @@ TEST_F(AtomicSaveTest, ALinkKeepsLeadingToTheReplacedFile) {
     ASSERT_TRUE(Save("link", "new").Ok());
     EXPECT_TRUE(std::filesystem::is_symlink(Native("link")));
     EXPECT_EQ(Read("real/file.txt"), "new");
-    EXPECT_EQ(Entries("real"), std::set<std::string>{"file.txt"});
+    EXPECT_EQ(Names("real"), std::set<std::string>{"file.txt"});
 
     std::filesystem::create_symlink(Native("gone"), Native("dangling"));
     ASSERT_TRUE(Save("dangling", "made").Ok());
@@ -84,8 +73,8 @@ TEST_F(AtomicSaveTest, RefusesTargetsThatCannotBeFiles) {
     EXPECT_EQ(Read("folder/inner"), "i");
     EXPECT_EQ(Save("missing/file.txt", "x").mError, Error::kPathNotFound);
     EXPECT_EQ(WriteWholeFile(UTF16String{'a', 0}, "x", 1).mError, Error::kInvalidName);
-    EXPECT_EQ(Entries(), std::set<std::string>{"folder"});
-    EXPECT_EQ(Entries("folder"), std::set<std::string>{"inner"});
+    EXPECT_EQ(Names(""), std::set<std::string>{"folder"});
+    EXPECT_EQ(Names("folder"), std::set<std::string>{"inner"});
 }
 
 TEST_F(AtomicSaveTest, AFailureAtAnyStepKeepsTheOldFileAndLeavesNothingBehind) {
@@ -109,7 +98,7 @@ TEST_F(AtomicSaveTest, AFailureAtAnyStepKeepsTheOldFileAndLeavesNothingBehind) {
         ScopedFault fault(c.mCall, c.mErrno, c.mOnTarget ? Path("data.txt") : UTF16String());
         EXPECT_EQ(Save("data.txt", "the new content").mError, c.mExpected);
         EXPECT_EQ(Read("data.txt"), "the old content");
-        EXPECT_EQ(Entries(), std::set<std::string>{"data.txt"});
+        EXPECT_EQ(Names(""), std::set<std::string>{"data.txt"});
     }
 }
 
@@ -120,16 +109,16 @@ TEST_F(AtomicSaveTest, AnAbandonedSaveRemovesItsTemporaryFile) {
         AtomicSave save;
         ASSERT_TRUE(save.Begin(Path("doc")).Ok());
         temporary = save.TemporaryPath();
-        ASSERT_EQ(Entries().size(), 2u);
+        ASSERT_EQ(Names("").size(), 2u);
         const std::string name =
             std::filesystem::path(velmora::testing::Narrow(temporary)).filename().string();
         EXPECT_EQ(name.rfind(".doc.", 0), 0u) << name;  // hidden, beside the target
         // A second Begin abandons the first save.
         ASSERT_TRUE(save.Begin(Path("doc")).Ok());
         EXPECT_NE(save.TemporaryPath(), temporary);
-        EXPECT_EQ(Entries().size(), 2u);
+        EXPECT_EQ(Names("").size(), 2u);
     }
-    EXPECT_EQ(Entries(), std::set<std::string>{"doc"});
+    EXPECT_EQ(Names(""), std::set<std::string>{"doc"});
     EXPECT_EQ(Read("doc"), "old");
 }
 
@@ -148,7 +137,7 @@ TEST_F(AtomicSaveTest, ALongNameStillFindsRoomForItsTemporaryFile) {
     const std::string name(250, 'n');
     ASSERT_TRUE(Save(name.c_str(), "x").Ok());
     EXPECT_EQ(Read(name), "x");
-    EXPECT_EQ(Entries(), std::set<std::string>{name});
+    EXPECT_EQ(Names(""), std::set<std::string>{name});
 }
 
 }  // namespace
