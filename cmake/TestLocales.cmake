@@ -4,12 +4,17 @@
 # velmora_test_locales(<target> <locale>...)
 #   Builds each locale (for instance de_DE.UTF-8: the source de_DE, the charmap UTF-8) with
 #   localedef into ${VELMORA_TEST_LOCALE_DIR} before <target> is built. Tests of <target> find
-#   them through ${VELMORA_TEST_LOCALE_ENV} (LOCPATH), added to their ENVIRONMENT. A locale that
-#   cannot be built is left out and the tests that need it skip; the build never fails for it.
+#   them through ${VELMORA_TEST_LOCALE_ENV} (LOCPATH and a LeakSanitizer suppression), added to
+#   their ENVIRONMENT. A locale that cannot be built is left out and the tests that need it
+#   skip; the build never fails for it.
 include_guard(GLOBAL)
 
 set(VELMORA_TEST_LOCALE_DIR "${CMAKE_BINARY_DIR}/test-locales")
-set(VELMORA_TEST_LOCALE_ENV "LOCPATH=${VELMORA_TEST_LOCALE_DIR}")
+# glibc keeps the parsed LOCPATH it builds for newlocale and never frees it; LeakSanitizer would
+# report that as the test's leak.
+set(VELMORA_TEST_LOCALE_ENV
+    "LOCPATH=${VELMORA_TEST_LOCALE_DIR}"
+    "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/TestLocales.lsan")
 find_program(VELMORA_LOCALEDEF localedef)
 
 function(velmora_test_locales target)

@@ -110,6 +110,8 @@ void OBufferedByteStream::Put(unsigned char inByte) {
 }
 
 void OBufferedByteStream::WriteBlock(const unsigned char* inBuffer, std::uint32_t inCount) {
+    // Nothing to do, and inBuffer may be null.
+    if (inCount == 0) return;
     if (mWindowLength != 0 && mPosition - mWindowStart + inCount > mBufferSize) Flush();
     if (inCount > mBufferSize) {
         mDestination.CurPos(mPosition);

@@ -1,11 +1,11 @@
 #include "velmora/debug/Debug.h"
 
-#include <string>
+#include "platform/Debugger.h"
+#include "tests/support/ContractDialogCapture.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/Debugger.h"
-#include "tests/support/ContractDialogCapture.h"
+#include <string>
 
 namespace velmora::debug {
 namespace {

@@ -243,6 +243,17 @@ TEST(BufferedOutputTest, BlocksJoinTheRunOrGoStraightThroughWhenLargerThanTheBuf
     EXPECT_EQ(destination.Written(), (Bytes{'a', 'b', '1', '2', '1', '1', '2', '3', '4', '5'}));
 }
 
+TEST(BufferedOutputTest, AnEmptyBlockChangesNothing) {
+    MemoryOutput destination;
+    OBufferedByteStream stream(destination, 4, 2);
+    stream.WriteBlock(nullptr, 0);
+    stream.Put('a');
+    stream.WriteBlock(nullptr, 0);
+    EXPECT_EQ(stream.CurPos(), 1u);
+    stream.Flush();
+    EXPECT_EQ(destination.Calls(), (Calls{"seek 0", "write 1"}));
+}
+
 TEST(BufferedOutputTest, TheDestinationsOwnPositionDoesNotMatter) {
     MemoryOutput destination;
     destination.CurPos(100);

@@ -1,9 +1,9 @@
 #include "platform/TaggedLifo.h"
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace velmora::platform {
 namespace {

@@ -3,6 +3,12 @@
 // with their chunks.
 #include "velmora/utility/SmallBlockAllocator.h"
 
+#include "tests/support/AllocatorProbe.h"
+#include "tests/support/StressScale.h"
+#include "utility/src/SmallBlockAllocatorImpl.h"
+
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -10,12 +16,6 @@
 #include <random>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "tests/support/AllocatorProbe.h"
-#include "tests/support/StressScale.h"
-#include "utility/src/SmallBlockAllocatorImpl.h"
 
 namespace velmora::utility {
 namespace {

@@ -1,14 +1,14 @@
 // The chunk free list under many threads: every entry goes to exactly one popper.
 #include "platform/TaggedLifo.h"
 
+#include "tests/support/StressScale.h"
+
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdint>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "tests/support/StressScale.h"
 
 namespace velmora::platform {
 namespace {

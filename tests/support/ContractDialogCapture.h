@@ -2,11 +2,11 @@
 // texts it is shown, for the lifetime of the object.
 #pragma once
 
+#include "platform/ContractDialog.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/ContractDialog.h"
 
 namespace velmora::testing {
 

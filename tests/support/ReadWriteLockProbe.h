@@ -1,10 +1,10 @@
 // tests/support/ReadWriteLockProbe.h — white-box reads of a ReadWriteLock's state for tests.
 #pragma once
 
+#include "velmora/threads/GuardedPointer.h"
+
 #include <cstdint>
 #include <thread>
-
-#include "velmora/threads/GuardedPointer.h"
 
 namespace velmora::threads::impl {
 

@@ -1,12 +1,12 @@
 #include "velmora/threads/ReadWriteLock.h"
 
-#include <atomic>
-#include <stdexcept>
-#include <thread>
+#include "tests/support/ReadWriteLockProbe.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/support/ReadWriteLockProbe.h"
+#include <atomic>
+#include <stdexcept>
+#include <thread>
 
 namespace velmora::threads {
 namespace {

@@ -1,35 +1,21 @@
 // Block managers built by the tests themselves, over a chunk source that tracks and can fail.
 #include "utility/src/AllocatorManager.h"
 
+#include "velmora/config/Errors.h"
+#include "velmora/debug/Debug.h"
+#include "tests/support/AllocatorProbe.h"
+#include "tests/support/ContractDialogCapture.h"
+#include "tests/support/RefusingOperatorNew.h"
+
+#include <gtest/gtest.h>
+
 #include <atomic>
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "velmora/config/Errors.h"
-#include "velmora/debug/Debug.h"
-#include "tests/support/AllocatorProbe.h"
-#include "tests/support/ContractDialogCapture.h"
-
-// The standard heap of this program can be made to fail: the next allocation after
-// gNewsBeforeFailure more succeed throws std::bad_alloc.
-namespace {
-std::atomic<int> gNewsBeforeFailure{-1};
-}  // namespace
-
-void* operator new(std::size_t inSize) {
-    if (gNewsBeforeFailure.load() >= 0 && gNewsBeforeFailure.fetch_sub(1) == 0) throw std::bad_alloc();
-    if (void* block = std::malloc(inSize != 0 ? inSize : 1)) return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* inBlock) noexcept { std::free(inBlock); }
-void operator delete(void* inBlock, std::size_t) noexcept { std::free(inBlock); }
 
 namespace velmora::utility {
 namespace {
@@ -88,7 +74,7 @@ private:
 class AllocatorManagerTest : public ::testing::Test {
 protected:
     ~AllocatorManagerTest() override {
-        gNewsBeforeFailure = -1;
+        testing::RefuseNewAfter(-1);
         debug::EnableContractDialog();
         Source::Reclaim();
     }
@@ -292,9 +278,9 @@ TEST_F(AllocatorManagerTest, ChunkSourceFailureRaisesBadAllocAndLeavesTheManager
 
 TEST_F(AllocatorManagerTest, HeapFailureWhileEnteringANewChunkGivesTheChunkBack) {
     Manager16& manager = Make<Manager16>();
-    gNewsBeforeFailure = 0;  // the address set's node
+    testing::RefuseNewAfter(0);  // the address set's node
     EXPECT_THROW(manager.AllocateBlock(16), std::bad_alloc);
-    gNewsBeforeFailure = -1;
+    testing::RefuseNewAfter(-1);
     EXPECT_EQ(Source::OutCount(), 0u);
     EXPECT_TRUE(Probe::ChunkSet(manager).mChunks.empty());
     EXPECT_EQ(Probe::CheckAtRest(manager), "");
@@ -439,10 +425,7 @@ TEST_F(AllocatorManagerTest, DisposalMeetingAnotherThreadsSlowPathCompletesAfter
     std::atomic<bool> done{false};
     bool result = false;
     std::thread disposer;
-    {
-        impl::AllocatorManagerAccess::Lock<Manager16> lock(Probe::Mutex(manager));
-        threads::GuardedPointer<AllocatorChunkSet*>::ScopedWithdraw withdraw(Probe::PublishedPointer(manager),
-                                                                              &Probe::ChunkSet(manager));
+    Probe::WithSetWithdrawn(manager, [&](AllocatorChunkSet&, Probe::Lock<Manager16>&) {
         disposer = std::thread([&] {
             started = true;
             result = manager.DisposeBlock(block, 16);
@@ -450,7 +433,7 @@ TEST_F(AllocatorManagerTest, DisposalMeetingAnotherThreadsSlowPathCompletesAfter
         });
         while (!started) std::this_thread::yield();
         EXPECT_FALSE(done.load());  // it needs the mutex that this thread holds
-    }
+    });
     disposer.join();
     EXPECT_TRUE(result);
     EXPECT_EQ(Probe::ChunkSet(manager).mFreeCount.load(), 256);

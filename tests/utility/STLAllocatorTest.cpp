@@ -1,17 +1,17 @@
 // The allocator adapter and the library's strings over it, seen from the managers.
 #include "velmora/utility/SmallBlockAllocator.h"
 
-#include <cstdint>
-#include <new>
-#include <utility>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "velmora/UTFString.h"
 #include "platform/AlignedHeap.h"
 #include "tests/support/AllocatorProbe.h"
 #include "utility/src/SmallBlockAllocatorImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace velmora::utility {
 namespace {

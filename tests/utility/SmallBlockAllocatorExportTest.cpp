@@ -1,12 +1,12 @@
 // The allocator and the strings as a host sees them: linked against the shared library only.
 #include "velmora/utility/SmallBlockAllocator.h"
 
-#include <cstring>
-#include <memory>
+#include "velmora/UTFString.h"
 
 #include <gtest/gtest.h>
 
-#include "velmora/UTFString.h"
+#include <cstring>
+#include <memory>
 
 namespace velmora {
 namespace {

@@ -2,13 +2,13 @@
 // allocator becomes ready.
 #include "velmora/utility/SmallBlockAllocator.h"
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include "utility/src/SmallBlockAllocatorImpl.h"
 
 #include <gtest/gtest.h>
 
-#include "utility/src/SmallBlockAllocatorImpl.h"
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace velmora::utility {
 namespace {

@@ -1,18 +1,20 @@
 // The allocator front: routing, sizes, alignment and the managers of the library at rest.
 #include "velmora/utility/SmallBlockAllocator.h"
 
-#include <cstdint>
-#include <cstring>
-#include <vector>
+#include "platform/AlignedHeap.h"
+#include "tests/support/AllocatorProbe.h"
+#include "utility/src/SmallBlockAllocatorImpl.h"
 
 #include <gtest/gtest.h>
 #if defined(VELMORA_WITH_ASAN)
 #include <sanitizer/asan_interface.h>
 #endif
 
-#include "platform/AlignedHeap.h"
-#include "tests/support/AllocatorProbe.h"
-#include "utility/src/SmallBlockAllocatorImpl.h"
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace velmora::utility {
 namespace {
@@ -32,6 +34,17 @@ void ExpectAllManagersAtRest() {
         EXPECT_EQ(Probe::CheckAtRest(inManager), "");
     });
 }
+
+// Gives its blocks back from its destructor, which runs at exit after main has returned; a block
+// its manager does not take back then ends the program with a failure.
+struct DisposedAtExit {
+    ~DisposedAtExit() {
+        for (const auto& [block, size] : mBlocks)
+            if (!impl::ChooseManager(size)->DisposeBlock(block, size)) std::abort();
+    }
+    std::vector<std::pair<void*, unsigned int>> mBlocks;
+};
+DisposedAtExit gDisposedAtExit;
 
 class SmallBlockAllocatorTest : public ::testing::Test {
 protected:
@@ -156,6 +169,11 @@ TEST_F(SmallBlockAllocatorTest, SizeClassChunksAreBlocksOfTheChunkManagers) {
     sba::Dispose(small, 144);
     sba::Dispose(large, 8192);
     ExpectAllManagersAtRest();
+}
+
+TEST_F(SmallBlockAllocatorTest, BlocksGoBackToTheirManagersFromExitTimeDestructors) {
+    for (unsigned int size : {24u, 640u, 4128u, 8192u, 66080u}) gDisposedAtExit.mBlocks.emplace_back(sba::Allocate(size), size);
+    SUCCEED() << "checked when the program exits";
 }
 
 TEST_F(SmallBlockAllocatorTest, DisposingNullHasNoEffect) {

@@ -44,7 +44,7 @@ const CaseMap& GetCaseMap() {
     static std::once_flag sFill;
     CaseMap& map = CaseMapStorage();
     // call_once makes latecomers wait and runs the fill again after an exception.
-    std::call_once(sFill, FillCaseMap, map);
+    std::call_once(sFill, [&map] { FillCaseMap(map); });
     return map;
 }
 

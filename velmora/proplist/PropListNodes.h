@@ -28,9 +28,7 @@ public:
     virtual PropListPropertyType GetPropertyType() const noexcept = 0;
 };
 
-namespace impl {
-
-/// What the scalar nodes share: one value of type T, reported as type Type. Derived supplies
+/// The base of the ten scalar nodes: one value of type T, reported as type Type. Derived supplies
 /// AppendValueElement, which writes one value, so that arrays write their elements alike.
 template <class Derived, class T, PropListPropertyType Type>
 class VELMORA_API ScalarPropNode : public PropNodeBase {
@@ -51,6 +49,8 @@ private:
     T mValue{};
 };
 
+namespace impl {
+
 /// The PropListPropertyType of each number type.
 template <class T>
 struct NumberType;
@@ -66,7 +66,7 @@ template <> struct NumberType<double> { static constexpr PropListPropertyType kV
 
 /// One UTF-16 text, written as UTF-8.
 class VELMORA_API UnicodeStringPropNode final
-    : public impl::ScalarPropNode<UnicodeStringPropNode, UTF16String, kPropListPropertyType_UnicodeString> {
+    : public ScalarPropNode<UnicodeStringPropNode, UTF16String, kPropListPropertyType_UnicodeString> {
 public:
     using ScalarPropNode::ScalarPropNode;
     static void AppendValueElement(const UTF16String& inValue, UTF8String& ioOut);
@@ -74,13 +74,13 @@ public:
 
 /// One UTF-8 text.
 class VELMORA_API StringPropNode final
-    : public impl::ScalarPropNode<StringPropNode, UTF8String, kPropListPropertyType_String> {
+    : public ScalarPropNode<StringPropNode, UTF8String, kPropListPropertyType_String> {
 public:
     using ScalarPropNode::ScalarPropNode;
     static void AppendValueElement(const UTF8String& inValue, UTF8String& ioOut);
 };
 
-class VELMORA_API BoolPropNode final : public impl::ScalarPropNode<BoolPropNode, bool, kPropListPropertyType_Bool> {
+class VELMORA_API BoolPropNode final : public ScalarPropNode<BoolPropNode, bool, kPropListPropertyType_Bool> {
 public:
     using ScalarPropNode::ScalarPropNode;
     static void AppendValueElement(bool inValue, UTF8String& ioOut);
@@ -90,9 +90,9 @@ public:
 /// unsigned short, std::uint32_t, std::int32_t, long long, unsigned long long, float and double.
 template <class T>
 class VELMORA_API SimpleTypeArrayNode final
-    : public impl::ScalarPropNode<SimpleTypeArrayNode<T>, T, impl::NumberType<T>::kValue> {
+    : public ScalarPropNode<SimpleTypeArrayNode<T>, T, impl::NumberType<T>::kValue> {
 public:
-    using impl::ScalarPropNode<SimpleTypeArrayNode<T>, T, impl::NumberType<T>::kValue>::ScalarPropNode;
+    using ScalarPropNode<SimpleTypeArrayNode<T>, T, impl::NumberType<T>::kValue>::ScalarPropNode;
     static void AppendValueElement(T inValue, UTF8String& ioOut);
 };
 
