@@ -63,6 +63,7 @@ FileURLKind DecodeFileURL(std::string_view inText, std::string& outPath) {
     std::string decoded;
     decoded.reserve(path.size());
     for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == '\0') return FileURLKind::kNulByte;
         if (path[i] != '%') {
             decoded += path[i];
             continue;

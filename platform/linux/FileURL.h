@@ -13,7 +13,7 @@ enum class FileURLKind {
     kLocalFile,  ///< a file URL of this machine (host empty or "localhost"); outPath holds its path
     kNotLocal,   ///< another scheme, another host, or no path after the host
     kBadEscape,  ///< a "%" not followed by two hexadecimal digits
-    kNulByte,    ///< "%00", which would cut the path short at the OS
+    kNulByte,    ///< "%00" or a NUL byte in the path, which would cut it short at the OS
 };
 
 /// Reads inText (bytes; non-ASCII characters stand for their UTF-8 bytes). A scheme is a letter

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace velmora::platform::shortcut {
 namespace {
@@ -109,6 +110,12 @@ TEST_F(ShortcutTest, RecordsAreReadWithKeysInAnyOrderAndOnlyWhenTheyAreLinks) {
         EXPECT_EQ(impl::DecodeLinkRecord(c.mBytes, path), c.mExpected);
         EXPECT_EQ(path, c.mExpected == LinkRecordKind::kLocalPath ? c.mPath : "untouched");
     }
+    // A raw NUL in the file, not only an escaped one, would cut the path short at the OS.
+    static constexpr char kRawNul[] = "[Desktop Entry]\nType=Link\nURL=file:///a\0b\n";
+    std::string path = "untouched";
+    EXPECT_EQ(impl::DecodeLinkRecord(std::string_view(kRawNul, sizeof kRawNul - 1), path),
+              LinkRecordKind::kMalformed);
+    EXPECT_EQ(path, "untouched");
 }
 
 TEST_F(ShortcutTest, ReadingRefusesWhatIsNoShortcut) {
