@@ -17,8 +17,11 @@ namespace velmora::platform::fs {
 /// does. The sharing binds every opener that honours advisory locks (the library's own always
 /// do); a program that ignores them is not kept out.
 enum class OpenMode : std::uint8_t {
-    kReadShared,      ///< reading; further readers may open the file, no writer may
+    kReadShared,      ///< reading; further readers and appenders may open the file, no exclusive writer
     kWriteExclusive,  ///< writing; no other opener at all
+    /// Writing at the end of the file, wherever the position stands; further appenders and
+    /// readers may open the file, an exclusive writer may not.
+    kAppendShared,
 };
 
 /// One open file, owned: closed by Close or by the destructor. Move-only. One thread uses a

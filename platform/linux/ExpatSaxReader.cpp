@@ -2,6 +2,7 @@
 #include "platform/SaxReader.h"
 
 #include "platform/NativePath.h"
+#include "platform/linux/FileURL.h"
 #include "utility/src/UTFConversionImpl.h"
 
 #include <expat.h>
@@ -14,7 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
+#include <utility>
 #include <vector>
 
 static_assert(XML_MAJOR_VERSION * 10000 + XML_MINOR_VERSION * 100 + XML_MICRO_VERSION >= 20401,
@@ -48,73 +49,26 @@ void AssignLocalName(UTF16String& outName, const XML_Char* inName) {
     AssignUTF16(outName, local.data(), local.size());
 }
 
-
-int HexValue(char inByte) {
-    if (inByte >= '0' && inByte <= '9') return inByte - '0';
-    if (inByte >= 'a' && inByte <= 'f') return inByte - 'a' + 10;
-    if (inByte >= 'A' && inByte <= 'F') return inByte - 'A' + 10;
-    return -1;
-}
-
-bool IsASCIILetter(unsigned inUnit) { return (inUnit | 0x20) >= 'a' && (inUnit | 0x20) <= 'z'; }
-
-template <class View>
-bool EqualsIgnoringASCIICase(View inText, std::string_view inLowerWord) {
-    if (inText.size() != inLowerWord.size()) return false;
-    for (std::size_t i = 0; i < inText.size(); ++i) {
-        const unsigned unit = static_cast<std::make_unsigned_t<typename View::value_type>>(inText[i]);
-        if ((IsASCIILetter(unit) ? unit | 0x20u : unit) != static_cast<unsigned char>(inLowerWord[i])) return false;
-    }
-    return true;
-}
-
-// The length of the scheme when the text starts with "scheme://", else 0. A native path may hold
-// ':' anywhere, so only a well-formed scheme followed by the full "://" makes a URL.
-std::size_t URLSchemeLength(PathView inText) {
-    std::size_t i = 0;
-    while (i < inText.size()) {
-        const unsigned unit = inText[i];
-        const bool schemeUnit = IsASCIILetter(unit) ||
-                                (i > 0 && ((unit >= '0' && unit <= '9') || unit == '+' || unit == '-' || unit == '.'));
-        if (!schemeUnit) break;
-        ++i;
-    }
-    const bool slashes = i + 3 <= inText.size() && inText[i] == ':' && inText[i + 1] == '/' && inText[i + 2] == '/';
-    return i >= 2 && slashes ? i : 0;
-}
-
 enum class Located { kPath, kUnsupported, kInvalid };
 
 // Turns a native path or a local file URL into the bytes handed to open(2).
 Located LocateFile(PathView inPathOrURL, std::string& outPath) {
-    const std::size_t schemeLength = URLSchemeLength(inPathOrURL);
-    if (schemeLength == 0) return ToNativePath(inPathOrURL, outPath) ? Located::kPath : Located::kInvalid;
-    if (!EqualsIgnoringASCIICase(inPathOrURL.substr(0, schemeLength), "file")) return Located::kUnsupported;
-
-    // Non-ASCII characters stand for their UTF-8 bytes; each %XX for one byte.
-    std::string url;
-    if (!ToNativePath(inPathOrURL.substr(schemeLength + 3), url)) return Located::kInvalid;
-    const std::size_t pathStart = url.find('/');
-    if (pathStart == std::string::npos) return Located::kUnsupported;
-    const std::string_view host(url.data(), pathStart);
-    if (!host.empty() && !EqualsIgnoringASCIICase(host, "localhost"))
-        return Located::kUnsupported;
-    const std::string_view path = std::string_view(url).substr(pathStart, url.find_first_of("?#", pathStart) - pathStart);
-
-    outPath.clear();
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (path[i] != '%') {
-            outPath += path[i];
-            continue;
-        }
-        const int high = i + 2 < path.size() ? HexValue(path[i + 1]) : -1;
-        const int low = high >= 0 ? HexValue(path[i + 2]) : -1;
-        if (low < 0) return Located::kUnsupported;
-        if (high == 0 && low == 0) return Located::kInvalid;
-        outPath += static_cast<char>(high * 16 + low);
-        i += 2;
+    // Non-ASCII characters of a URL stand for their UTF-8 bytes; each %XX for one byte.
+    std::string text;
+    if (!ToNativePath(inPathOrURL, text)) return Located::kInvalid;
+    switch (impl::DecodeFileURL(text, outPath)) {
+        case impl::FileURLKind::kNotAURL:
+            outPath = std::move(text);
+            return Located::kPath;
+        case impl::FileURLKind::kLocalFile:
+            return Located::kPath;
+        case impl::FileURLKind::kNulByte:
+            return Located::kInvalid;
+        case impl::FileURLKind::kNotLocal:
+        case impl::FileURLKind::kBadEscape:
+            break;
     }
-    return Located::kPath;
+    return Located::kUnsupported;
 }
 
 struct ParserDeleter {

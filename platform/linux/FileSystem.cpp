@@ -1,17 +1,30 @@
 // The file-system calls on Linux: POSIX calls, errno mapped once, each call behind the fault seam.
 #include "platform/FileSystem.h"
 
+#include "platform/NativeFile.h"
 #include "platform/linux/ErrnoMap.h"
 #include "platform/linux/Syscalls.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace velmora::platform::fs {
 namespace {
@@ -52,6 +65,55 @@ Status MoveWithoutKernelSupport(const std::string& inFrom, const std::string& in
     if (::lstat(inTo.c_str(), &target) == 0) return {Error::kAlreadyExists, EEXIST};
     if (::rename(inFrom.c_str(), inTo.c_str()) == 0) return {};
     return LastFailure(inTo);
+}
+
+// The kind of a listed entry with links followed; nothing when it vanished meanwhile.
+std::optional<EntryKind> ListedKind(int inFolder, const dirent& inEntry) {
+    switch (inEntry.d_type) {
+        case DT_REG:
+            return EntryKind::kRegular;
+        case DT_DIR:
+            return EntryKind::kDirectory;
+        case DT_LNK:
+        case DT_UNKNOWN:
+            break;
+        default:
+            return EntryKind::kOther;
+    }
+    struct stat info {};
+    if (::fstatat(inFolder, inEntry.d_name, &info, 0) == 0) return KindOf(info.st_mode);
+    if (::fstatat(inFolder, inEntry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) return KindOf(info.st_mode);
+    return std::nullopt;
+}
+
+struct DirCloser {
+    void operator()(DIR* inDir) const noexcept { ::closedir(inDir); }
+};
+
+// Unpredictable enough that two savers rarely pick one name; O_EXCL settles the rest.
+unsigned long long TemporarySuffix() {
+    static std::atomic<unsigned long long> S_counter{0};
+    unsigned long long value = 0;
+    if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
+        value = (static_cast<unsigned long long>(::getpid()) << 32) ^ S_counter.fetch_add(1) ^
+                reinterpret_cast<std::uintptr_t>(&value);
+    }
+    return value;
+}
+
+// The file a save replaces: the one a symbolic link leads to, or the path itself.
+std::string ResolvedSaveTarget(const std::string& inNative) {
+    struct stat info {};
+    if (::lstat(inNative.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return inNative;
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(inNative.c_str(), nullptr), &std::free);
+    return resolved ? std::string(resolved.get()) : inNative;
+}
+
+// The folder of a path, for the files made beside it: "." without a "/", "/" at the root.
+std::string FolderOf(const std::string& inNative) {
+    const std::size_t slash = inNative.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : inNative.substr(0, slash);
 }
 
 }  // namespace
@@ -97,6 +159,36 @@ Status RemoveFile(PathView inPath) {
     if (!ToNativePath(inPath, native)) return Refused();
     if (impl::Attempt(Call::kRemoveFile, inPath, [&] { return ::unlink(native.c_str()); }) != 0)
         return LastFailure(native);
+    return {};
+}
+
+Status ListFolder(PathView inFolder, std::vector<FolderEntry>& ioEntries) {
+    std::string native;
+    if (!ToNativePath(inFolder, native)) return Refused();
+    const int fd = impl::Attempt(Call::kListFolder, inFolder, [&] {
+        return impl::OpenRetrying(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    });
+    if (fd < 0) return LastFailure(native);
+    std::unique_ptr<DIR, DirCloser> folder(::fdopendir(fd));
+    if (!folder) {
+        const int error = errno;
+        ::close(fd);
+        return impl::FailureFromErrno(error, native);
+    }
+    std::vector<FolderEntry> entries;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder.get());
+        if (entry == nullptr) {
+            if (errno != 0) return LastFailure(native);
+            break;
+        }
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        if (const std::optional<EntryKind> kind = ListedKind(::dirfd(folder.get()), *entry))
+            entries.push_back({FromNativePath(entry->d_name), *kind});
+    }
+    ioEntries.insert(ioEntries.end(), std::make_move_iterator(entries.begin()),
+                     std::make_move_iterator(entries.end()));
     return {};
 }
 
@@ -160,6 +252,104 @@ Status QuerySize(PathView inPath, std::uint64_t& outSize) {
         return LastFailure(native);
     outSize = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
     return {};
+}
+
+AtomicSave::~AtomicSave() { Abandon(); }
+
+void AtomicSave::Abandon() noexcept {
+    if (!mNativeTemporary.empty()) ::unlink(mNativeTemporary.c_str());
+    mNativeTemporary.clear();
+    mTemporary.clear();
+}
+
+Status AtomicSave::Begin(PathView inTarget) {
+    Abandon();
+    std::string native;
+    if (!ToNativePath(inTarget, native)) return Refused();
+    std::string target = ResolvedSaveTarget(native);
+    const std::size_t slash = target.rfind('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty()) return {Error::kAccessDenied, EISDIR};
+
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) return {Error::kAccessDenied, EISDIR};
+
+    // Room for the dot, the suffix and NAME_MAX; a long name is cut, the folder never.
+    const std::string stem = "." + name.substr(0, NAME_MAX - 32) + ".";
+    const std::string folder = FolderOf(target);
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, "%016llx.tmp", TemporarySuffix());
+        temporary = (folder == "/" ? "/" : folder + "/") + stem + suffix;
+        fd = impl::Attempt(Call::kCreateTemporary, inTarget, [&] {
+            return impl::OpenRetrying(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                                      0666);
+        });
+        if (fd < 0 && errno != EEXIST) return LastFailure(temporary);
+    }
+    if (fd < 0) return LastFailure(temporary);
+    // fchmod is not narrowed by the umask, so the new file keeps exactly the old one's bits.
+    if (exists) ::fchmod(fd, existing.st_mode & 07777);
+    ::close(fd);
+
+    mTarget = UTF16String(inTarget);
+    mNativeTarget = std::move(target);
+    mNativeTemporary = std::move(temporary);
+    mTemporary = FromNativePath(mNativeTemporary);
+    return {};
+}
+
+Status AtomicSave::SyncContent() {
+    if (mNativeTemporary.empty()) return {Error::kInvalidHandle, EBADF};
+    const int fd = impl::OpenRetrying(mNativeTemporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY, 0);
+    if (fd < 0) return LastFailure(mNativeTemporary);
+    // fsync flushes the file's pages whichever descriptor they were written through.
+    int synced;
+    do {
+        synced = impl::Attempt(Call::kSyncContent, mTarget, [&] { return ::fsync(fd); });
+    } while (synced != 0 && errno == EINTR);
+    const Status status = synced == 0 ? Status{} : LastFailure(mNativeTemporary);
+    ::close(fd);
+    return status;
+}
+
+Status AtomicSave::Commit() {
+    if (mNativeTemporary.empty()) return {Error::kInvalidHandle, EBADF};
+    if (impl::Attempt(Call::kReplace, mTarget,
+                      [&] { return ::rename(mNativeTemporary.c_str(), mNativeTarget.c_str()); }) != 0) {
+        const Status status = LastFailure(mNativeTarget);
+        Abandon();
+        return status;
+    }
+    mNativeTemporary.clear();
+    mTemporary.clear();
+    const int folder =
+        impl::OpenRetrying(FolderOf(mNativeTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return {};
+}
+
+Status WriteWholeFile(PathView inPath, const void* inBytes, std::size_t inCount) {
+    AtomicSave save;
+    Status status = save.Begin(inPath);
+    if (!status.Ok()) return status;
+    NativeFile file;
+    status = OpenExisting(save.TemporaryPath(), OpenMode::kWriteExclusive, file);
+    if (!status.Ok()) return status;
+    std::size_t written = 0;
+    status = file.Write(inBytes, inCount, written);
+    if (!status.Ok()) return status;
+    status = file.Close();
+    if (!status.Ok()) return status;
+    status = save.SyncContent();
+    if (!status.Ok()) return status;
+    return save.Commit();
 }
 
 std::uint64_t ToFileTime(long long inSeconds, unsigned int inNanoseconds) noexcept {

@@ -111,7 +111,9 @@ Status OpenExisting(PathView inPath, OpenMode inMode, NativeFile& outFile) {
     std::string native;
     if (!ToNativePath(inPath, native)) return {Error::kInvalidName, 0};
     const bool reading = inMode == OpenMode::kReadShared;
-    const int flags = (reading ? O_RDONLY : O_WRONLY) | O_CLOEXEC | O_NOCTTY;
+    const bool exclusive = inMode == OpenMode::kWriteExclusive;
+    const int append = inMode == OpenMode::kAppendShared ? O_APPEND : 0;
+    const int flags = (reading ? O_RDONLY : O_WRONLY | append) | O_CLOEXEC | O_NOCTTY;
     const int fd = impl::Attempt(Call::kOpenExisting, inPath,
                                  [&] { return impl::OpenRetrying(native.c_str(), flags, 0); });
     if (fd < 0) return impl::FailureFromErrno(errno, native);
@@ -125,7 +127,7 @@ Status OpenExisting(PathView inPath, OpenMode inMode, NativeFile& outFile) {
     // even inside this process. File systems without flock leave the file unshared.
     int locked;
     do {
-        locked = ::flock(fd, (reading ? LOCK_SH : LOCK_EX) | LOCK_NB);
+        locked = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
     if (locked != 0 && errno == EWOULDBLOCK) return {Error::kSharingViolation, EWOULDBLOCK};
 

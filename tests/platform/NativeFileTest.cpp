@@ -145,6 +145,19 @@ TEST_F(NativeFileTest, ReadsWritesAndPositionsAtTheFile) {
     EXPECT_EQ(moved, 0u);
 }
 
+TEST_F(NativeFileTest, AppendingWritesAtTheEndWhereverThePositionStands) {
+    Write("log.txt", "one\n");
+    NativeFile first;
+    NativeFile second;
+    ASSERT_TRUE(Open("log.txt", OpenMode::kAppendShared, first).Ok());
+    ASSERT_TRUE(Open("log.txt", OpenMode::kAppendShared, second).Ok());
+    std::size_t moved = 0;
+    ASSERT_TRUE(first.SetPosition(0).Ok());
+    ASSERT_TRUE(first.Write("two\n", 4, moved).Ok());
+    ASSERT_TRUE(second.Write("three\n", 6, moved).Ok());
+    EXPECT_EQ(Read("log.txt"), "one\ntwo\nthree\n");
+}
+
 TEST_F(NativeFileTest, SharingFollowsTheShareModes) {
     Write("file.txt", "x");
     struct Case {
@@ -158,6 +171,10 @@ TEST_F(NativeFileTest, SharingFollowsTheShareModes) {
         {"WriterThenReader", OpenMode::kWriteExclusive, OpenMode::kReadShared, false},
         {"WriterThenWriter", OpenMode::kWriteExclusive, OpenMode::kWriteExclusive, false},
         {"ReaderThenWriter", OpenMode::kReadShared, OpenMode::kWriteExclusive, false},
+        {"TwoAppenders", OpenMode::kAppendShared, OpenMode::kAppendShared, true},
+        {"ReaderThenAppender", OpenMode::kReadShared, OpenMode::kAppendShared, true},
+        {"AppenderThenWriter", OpenMode::kAppendShared, OpenMode::kWriteExclusive, false},
+        {"WriterThenAppender", OpenMode::kWriteExclusive, OpenMode::kAppendShared, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mName);

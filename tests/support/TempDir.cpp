@@ -43,6 +43,17 @@ bool TempDir::Exists(std::string_view inRelative) const {
     return std::filesystem::exists(std::filesystem::symlink_status(Native(inRelative), ignored));
 }
 
+std::set<std::string> TempDir::Names(std::string_view inRelative) const {
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(Native(inRelative), error))
+        names.insert(entry.path().filename().string());
+    if (inRelative.empty()) {
+        for (const char* own : {"home", "tmp", "config"}) names.erase(own);
+    }
+    return names;
+}
+
 UTF16String WidenAscii(std::string_view inAscii) {
     UTF16String wide;
     for (const char byte : inAscii) {
