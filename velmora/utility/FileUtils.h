@@ -63,15 +63,15 @@ VELMORA_API bool SimpleWriteStringToFile(const UTF16String& inPath, const UTF8St
 /// missing. Reports nothing: a file that cannot be written is left as it is.
 VELMORA_API void SimpleAppendStringToFile(const UTF16String& inPath, const UTF8String& inText);
 
-/// The first of inFolder/inBase1inExtension, inFolder/inBase2inExtension, ... at which nothing
-/// exists (a folder or a link counts as taken). inExtension carries its own dot; the counter is
-/// written in plain decimal digits and is not bounded.
+/// The first of inFolder/inBase1inExtension, inFolder/inBase2inExtension, ... (joined as
+/// BuildPathSpec joins) at which nothing exists (a folder or a link counts as taken). inExtension carries its
+/// own dot; the counter is written in plain decimal digits and is not bounded.
 VELMORA_API UTF16String UniqueFileName(const UTF16String& inFolder, const UTF16String& inBase,
                                        const UTF16String& inExtension);
 
-/// Appends inFolder/name to ioFiles for every plain file in the folder, in the order the platform
-/// lists them; hidden entries (names starting with "."), folders (and links to folders) and
-/// system entries (FIFOs, sockets, devices) are left out. ioFiles is never cleared; a folder
+/// Appends the path of every plain file in the folder to ioFiles (joined as BuildPathSpec joins),
+/// in the order the platform lists them; hidden entries (names starting with "."), folders (and links to
+/// folders) and system entries (FIFOs, sockets, devices) are left out. ioFiles is never cleared; a folder
 /// that cannot be read appends nothing.
 VELMORA_API void ContainedFiles(const UTF16String& inFolder, std::vector<UTF16String>& ioFiles);
 
