@@ -56,7 +56,8 @@ VELMORA_API void BuildPathSpec(const UTF16String& inFolder, const UTF16String& i
 /// to the storage device and renamed over it, so the file holds either the old content or all
 /// of the new one, even when the disk fills or the machine stops part way. A symbolic link at
 /// inPath keeps leading to the file, whose content is replaced; the file keeps its permission
-/// bits. Returns true when the new content is in place; false leaves the old file as it was.
+/// bits; a folder, device or FIFO at inPath is left alone. Returns true when the new content is
+/// in place; false leaves the old file as it was.
 VELMORA_API bool SimpleWriteStringToFile(const UTF16String& inPath, const UTF8String& inText);
 
 /// Appends inText's bytes, LF written as CR LF as above, to the file at inPath, creating it when
