@@ -161,8 +161,9 @@ public:
     /// link, the file it leads to is replaced and the link stays; a dangling link is replaced
     /// itself. The temporary file is hidden (its name starts with "."), made with O_EXCL so it
     /// never is another's file, and has the target's permission bits when the target exists
-    /// (otherwise 0666 less the umask). Fails as CreateOrTruncate does: a missing folder,
-    /// permissions, a read-only file system, kInvalidName.
+    /// (otherwise 0666 less the umask). Fails with kAccessDenied when the target exists and is
+    /// no regular file (a folder, a device, a FIFO), and as CreateOrTruncate does otherwise: a
+    /// missing folder, permissions, a read-only file system, kInvalidName.
     Status Begin(PathView inTarget);
 
     /// The temporary file; empty before Begin and after the save ended.
@@ -173,9 +174,9 @@ public:
     Status SyncContent();
 
     /// Renames the temporary file over the target in one step and syncs the folder, so the
-    /// rename survives a crash. A target that is a folder fails with kAccessDenied. Once the
-    /// rename is done the save has succeeded: a folder the file system will not sync is not a
-    /// failure. On failure the temporary file is removed and the target stays as it was.
+    /// rename survives a crash. A folder made at the target meanwhile fails with kAccessDenied.
+    /// Once the rename is done the save has succeeded: a folder the file system will not sync is
+    /// not a failure. On failure the temporary file is removed and the target stays as it was.
     Status Commit();
 
 private:

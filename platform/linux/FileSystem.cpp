@@ -273,7 +273,10 @@ Status AtomicSave::Begin(PathView inTarget) {
 
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) return {Error::kAccessDenied, EISDIR};
+    // Only a regular file is replaced: a rename over a folder fails anyway, and one over a
+    // device or a FIFO would swap the node itself for a file.
+    if (exists && !S_ISREG(existing.st_mode))
+        return {Error::kAccessDenied, S_ISDIR(existing.st_mode) ? EISDIR : EACCES};
 
     // Room for the dot, the suffix and NAME_MAX; a long name is cut, the folder never.
     const std::string stem = "." + name.substr(0, NAME_MAX - 32) + ".";

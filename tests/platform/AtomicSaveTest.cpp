@@ -71,9 +71,12 @@ TEST_F(AtomicSaveTest, RefusesTargetsThatCannotBeFiles) {
     Write("folder/inner", "i");
     EXPECT_EQ(Save("folder", "x").mError, Error::kAccessDenied);
     EXPECT_EQ(Read("folder/inner"), "i");
+    ASSERT_EQ(::mkfifo(Native("fifo").c_str(), 0600), 0);
+    EXPECT_EQ(Save("fifo", "x").mError, Error::kAccessDenied);
+    EXPECT_TRUE(std::filesystem::is_fifo(Native("fifo")));
     EXPECT_EQ(Save("missing/file.txt", "x").mError, Error::kPathNotFound);
     EXPECT_EQ(WriteWholeFile(UTF16String{'a', 0}, "x", 1).mError, Error::kInvalidName);
-    EXPECT_EQ(Names(""), std::set<std::string>{"folder"});
+    EXPECT_EQ(Names(""), (std::set<std::string>{"fifo", "folder"}));
     EXPECT_EQ(Names("folder"), std::set<std::string>{"inner"});
 }
 

@@ -178,6 +178,12 @@ TEST_F(FileUtilsTest, ContainedFilesAppendsThePlainVisibleFiles) {
     ContainedFiles(Path("missing"), files);
     ContainedFiles(Path("f/a.txt"), files);
     EXPECT_EQ(files.size(), 5u);
+    std::vector<UTF16String> withSlash;
+    ContainedFiles(Path("f/"), withSlash);
+    std::sort(withSlash.begin(), withSlash.end());
+    std::vector<UTF16String> plain(files.begin() + 1, files.end());
+    std::sort(plain.begin(), plain.end());
+    EXPECT_EQ(withSlash, plain);  // no doubled "/"
 }
 
 TEST_F(FileUtilsTest, ShortcutsLeadBackToFilesAndFolders) {

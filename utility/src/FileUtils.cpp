@@ -142,9 +142,8 @@ void ContainedFiles(const UTF16String& inFolder, std::vector<UTF16String>& ioFil
         const bool hidden = !entry.mName.empty() && entry.mName.front() == '.';
         const bool plain = entry.mKind == fs::EntryKind::kRegular || entry.mKind == fs::EntryKind::kSymlink;
         if (hidden || !plain) continue;
-        UTF16String path = inFolder;
-        path.push_back(kSeparator);
-        path += entry.mName;
+        UTF16String path;
+        BuildPathSpec(inFolder, entry.mName, path);
         ioFiles.push_back(std::move(path));
     }
 }

@@ -23,8 +23,8 @@ namespace velmora::proplist::utils {
 
 /// Reads the document at a file path or a file:// URL into ioList. Without a factory it raises
 /// 21 and, when the error manager returns, returns with ioList unchanged; a parse that fails
-/// raises 22. An exception the error manager throws for 20 ends the load (22 follows no other
-/// error).
+/// (a missing or unreadable file, a document that is not well-formed) raises 22. An exception
+/// the error manager throws for 20 ends the load at once, so no 22 follows it.
 VELMORA_API void LoadPropList(const UTF16String& inPathOrURL, PropList& ioList);
 
 /// The same for a document held in memory (its UTF-8 bytes).

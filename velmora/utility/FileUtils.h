@@ -56,22 +56,23 @@ VELMORA_API void BuildPathSpec(const UTF16String& inFolder, const UTF16String& i
 /// to the storage device and renamed over it, so the file holds either the old content or all
 /// of the new one, even when the disk fills or the machine stops part way. A symbolic link at
 /// inPath keeps leading to the file, whose content is replaced; the file keeps its permission
-/// bits. Returns true when the new content is in place; false leaves the old file as it was.
+/// bits; a folder, device or FIFO at inPath is left alone. Returns true when the new content is
+/// in place; false leaves the old file as it was.
 VELMORA_API bool SimpleWriteStringToFile(const UTF16String& inPath, const UTF8String& inText);
 
 /// Appends inText's bytes, LF written as CR LF as above, to the file at inPath, creating it when
 /// missing. Reports nothing: a file that cannot be written is left as it is.
 VELMORA_API void SimpleAppendStringToFile(const UTF16String& inPath, const UTF8String& inText);
 
-/// The first of inFolder/inBase1inExtension, inFolder/inBase2inExtension, ... at which nothing
-/// exists (a folder or a link counts as taken). inExtension carries its own dot; the counter is
-/// written in plain decimal digits and is not bounded.
+/// The first of inFolder/inBase1inExtension, inFolder/inBase2inExtension, ... (joined as
+/// BuildPathSpec joins) at which nothing exists (a folder or a link counts as taken). inExtension carries its
+/// own dot; the counter is written in plain decimal digits and is not bounded.
 VELMORA_API UTF16String UniqueFileName(const UTF16String& inFolder, const UTF16String& inBase,
                                        const UTF16String& inExtension);
 
-/// Appends inFolder/name to ioFiles for every plain file in the folder, in the order the platform
-/// lists them; hidden entries (names starting with "."), folders (and links to folders) and
-/// system entries (FIFOs, sockets, devices) are left out. ioFiles is never cleared; a folder
+/// Appends the path of every plain file in the folder to ioFiles (joined as BuildPathSpec joins),
+/// in the order the platform lists them; hidden entries (names starting with "."), folders (and links to
+/// folders) and system entries (FIFOs, sockets, devices) are left out. ioFiles is never cleared; a folder
 /// that cannot be read appends nothing.
 VELMORA_API void ContainedFiles(const UTF16String& inFolder, std::vector<UTF16String>& ioFiles);
 
