@@ -2,9 +2,13 @@
 // renaming without replacement, times and sizes, with failures as stable error numbers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/NativePath.h"
+#include "velmora/UTFString.h"
 
 /// Every function takes paths in the library's normal form (see filesupport) and turns them into
 /// the OS form itself; a path holding U+0000 is refused with Error::kInvalidName before the OS is
@@ -25,6 +29,7 @@ enum class Error : std::uint32_t {
     kInvalidHandle = 6,
     kNotEnoughMemory = 8,
     kInvalidAccess = 12,
+    kInvalidData = 13,    ///< a file holds something other than the record the call reads
     kNotSameDevice = 17,  ///< a rename across file systems
     kNoMoreFiles = 18,
     kWriteProtect = 19,  ///< a read-only file system
@@ -89,6 +94,18 @@ Status CreateOrTruncate(PathView inPath);
 /// Removes a file or a symbolic link, never a folder (kAccessDenied).
 Status RemoveFile(PathView inPath);
 
+/// One entry of a folder.
+struct FolderEntry {
+    UTF16String mName;  ///< the name alone, decoded as FromNativePath does
+    /// What the entry is with links followed; kSymlink only for a link that leads nowhere.
+    EntryKind mKind = EntryKind::kOther;
+};
+
+/// Appends the entries of the folder at inFolder, "." and ".." left out, in the order the OS
+/// gives them. On failure (a missing folder, a file, permissions, a read error) nothing is
+/// appended.
+Status ListFolder(PathView inFolder, std::vector<FolderEntry>& ioEntries);
+
 /// Removes an empty folder.
 Status RemoveDir(PathView inPath);
 
@@ -124,6 +141,57 @@ Status QuerySize(PathView inPath, std::uint64_t& outSize);
 /// clamping times before 1601 to 0 and times beyond the 64-bit range to its largest value.
 std::uint64_t ToFileTime(long long inSeconds, unsigned int inNanoseconds) noexcept;
 
+/// A whole-file save that leaves either the old file or the complete new one, whatever fails
+/// and even when the machine stops part way. Begin makes a new, empty temporary file beside the
+/// target; the caller writes the content into TemporaryPath with its own means and closes it;
+/// SyncContent puts that content on the storage device; Commit renames it over the target in
+/// one step. The target is not touched before Commit, and a save that fails or is destroyed
+/// before Commit removes its temporary file. Paths as for the functions above. One thread uses
+/// an AtomicSave; it is neither copied nor moved.
+class AtomicSave {
+public:
+    AtomicSave() = default;
+    /// Removes the temporary file unless Commit succeeded.
+    ~AtomicSave();
+
+    AtomicSave(const AtomicSave&) = delete;
+    AtomicSave& operator=(const AtomicSave&) = delete;
+
+    /// Starts a save of inTarget, abandoning one already begun. When inTarget is a symbolic
+    /// link, the file it leads to is replaced and the link stays; a dangling link is replaced
+    /// itself. The temporary file is hidden (its name starts with "."), made with O_EXCL so it
+    /// never is another's file, and has the target's permission bits when the target exists
+    /// (otherwise 0666 less the umask). Fails as CreateOrTruncate does: a missing folder,
+    /// permissions, a read-only file system, kInvalidName.
+    Status Begin(PathView inTarget);
+
+    /// The temporary file; empty before Begin and after the save ended.
+    const UTF16String& TemporaryPath() const noexcept { return mTemporary; }
+
+    /// Flushes the temporary file's content to the storage device (fsync). Fails with
+    /// kInvalidHandle when no save is under way.
+    Status SyncContent();
+
+    /// Renames the temporary file over the target in one step and syncs the folder, so the
+    /// rename survives a crash. A target that is a folder fails with kAccessDenied. Once the
+    /// rename is done the save has succeeded: a folder the file system will not sync is not a
+    /// failure. On failure the temporary file is removed and the target stays as it was.
+    Status Commit();
+
+private:
+    void Abandon() noexcept;
+
+    UTF16String mTarget;        // as passed to Begin, for the fault seam
+    std::string mNativeTarget;  // the file that is replaced, links resolved
+    UTF16String mTemporary;
+    std::string mNativeTemporary;
+};
+
+/// Replaces the file at inPath by inCount bytes from inBytes through an AtomicSave: either the
+/// old file stays or the complete new one is there. Failures as AtomicSave's and as NativeFile's
+/// Write.
+Status WriteWholeFile(PathView inPath, const void* inBytes, std::size_t inCount);
+
 /// The calls of this header, for the fault seam.
 enum class Call : std::uint8_t {
     kQueryEntry,
@@ -134,13 +202,26 @@ enum class Call : std::uint8_t {
     kMoveNoReplace,
     kQueryTimes,
     kQuerySize,
+    kListFolder,
+    // The steps of an AtomicSave, matched by the target as passed to Begin.
+    kCreateTemporary,
+    kSyncContent,
+    kReplace,
+    // The open-file calls of NativeFile.h.
+    kOpenExisting,
+    kRead,
+    kWrite,
+    kSetPosition,
+    kGetPosition,
+    kGetSize,
 };
 
 /// Test seam: from now on the OS call behind every inCall on inOnlyPath (exactly as passed, the
-/// source path for MoveNoReplace; the empty view means any path) fails with inNativeError
-/// instead of running, and the function handles that failure as it would a real one (the errno
-/// map, a fallback). Several faults may be armed at once; the first armed match wins. This
-/// reaches failures that a test run as root cannot provoke. Thread-safe.
+/// source path for MoveNoReplace, the target of an AtomicSave, the path a NativeFile was opened
+/// by; the empty view means any path) fails with inNativeError instead of running, and the
+/// function handles that failure as it would a real one (the errno map, a fallback). A read or
+/// write fails whole, before any byte moves. Several faults may be armed at once; the first armed
+/// match wins. This reaches failures that a test run as root cannot provoke. Thread-safe.
 void InjectFault(Call inCall, int inNativeError, PathView inOnlyPath = {});
 
 /// Disarms every fault. Thread-safe.

@@ -102,9 +102,9 @@ private:
     // already writing to (and, in sanitizer builds, may have marked as in use or free). The value
     // read is then stale, and the tag makes the exchange fail, so the read is harmless; it is the
     // only access kept out of the sanitizers' sight. The exchange stays instrumented, which keeps
-    // the push-to-pop ordering visible to ThreadSanitizer. Both link accesses use the builtins:
-    // std::atomic_ref's members may be emitted out of line, instrumented, whatever the caller's
-    // exemption says.
+    // the push-to-pop ordering visible to ThreadSanitizer. Both link accesses use the compiler's
+    // atomic builtins: std::atomic_ref's members are functions of their own, which the sanitizers
+    // would instrument even when called from here.
     VELMORA_LIFO_UNSANITIZED("thread", "address") static std::uint32_t LoadLink(
         std::byte* inEntry) noexcept {
         return __atomic_load_n(reinterpret_cast<const std::uint32_t*>(inEntry), __ATOMIC_RELAXED);

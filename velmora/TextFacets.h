@@ -12,7 +12,7 @@
 /// streams of unsigned short (UTF-16) and unsigned char (UTF-8) units what their number
 /// insertion and extraction need; the library's text streams carry them in every locale they are
 /// imbued with (velmora/TextStreams.h). Facets are immutable: safe on any thread once built.
-namespace velmora::utility::impl {
+namespace velmora::utility {
 
 /// Classification of text units: a unit below 0x80 is classified as the classic locale
 /// classifies that ASCII character, every other unit has no class. Case changes only touch
@@ -91,15 +91,15 @@ extern template class UnitCtype<unsigned char>;
 extern template class UnitNumpunct<unsigned short>;
 extern template class UnitNumpunct<unsigned char>;
 
-}  // namespace velmora::utility::impl
+}  // namespace velmora::utility
 
 // The standard names the streams look their facets up by. The standard library leaves these
 // specialisations to the implementation; libstdc++ has none, so the library supplies them.
 namespace std {
 
-/// Classification of UTF-16 units; see velmora::utility::impl::UnitCtype.
+/// Classification of UTF-16 units; see velmora::utility::UnitCtype.
 template <>
-class VELMORA_API ctype<unsigned short> : public velmora::utility::impl::UnitCtype<unsigned short> {
+class VELMORA_API ctype<unsigned short> : public velmora::utility::UnitCtype<unsigned short> {
 public:
     static locale::id id;
     explicit ctype(size_t inRefs = 0);
@@ -108,9 +108,9 @@ protected:
     ~ctype() override;
 };
 
-/// Classification of UTF-8 bytes; see velmora::utility::impl::UnitCtype.
+/// Classification of UTF-8 bytes; see velmora::utility::UnitCtype.
 template <>
-class VELMORA_API ctype<unsigned char> : public velmora::utility::impl::UnitCtype<unsigned char> {
+class VELMORA_API ctype<unsigned char> : public velmora::utility::UnitCtype<unsigned char> {
 public:
     static locale::id id;
     explicit ctype(size_t inRefs = 0);
@@ -121,7 +121,7 @@ protected:
 
 /// Number punctuation of UTF-16 units.
 template <>
-class VELMORA_API numpunct<unsigned short> : public velmora::utility::impl::UnitNumpunct<unsigned short> {
+class VELMORA_API numpunct<unsigned short> : public velmora::utility::UnitNumpunct<unsigned short> {
 public:
     static locale::id id;
     /// The classic punctuation: ".", ",", no grouping.
@@ -134,7 +134,7 @@ protected:
 
 /// Number punctuation of UTF-8 bytes; both separators are single ASCII bytes.
 template <>
-class VELMORA_API numpunct<unsigned char> : public velmora::utility::impl::UnitNumpunct<unsigned char> {
+class VELMORA_API numpunct<unsigned char> : public velmora::utility::UnitNumpunct<unsigned char> {
 public:
     static locale::id id;
     /// The classic punctuation: ".", ",", no grouping.

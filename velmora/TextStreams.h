@@ -100,6 +100,8 @@ public:
 }  // namespace velmora
 
 // The stream templates over both unit types live in the library and are exported from it.
+// Library sources that use them include this header: a file that instantiated an inline member
+// itself would make a hidden copy, and the linker would then hide the exported one.
 extern template class std::basic_streambuf<unsigned short>;
 extern template class std::basic_ios<unsigned short>;
 extern template class std::basic_istream<unsigned short>;

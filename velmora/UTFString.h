@@ -1,10 +1,10 @@
 // velmora/UTFString.h — the library's two string types and literals for them.
 #pragma once
 
+#include "velmora/utility/SmallBlockAllocator.h"
+
 #include <cstddef>
 #include <string>
-
-#include "velmora/utility/SmallBlockAllocator.h"
 
 namespace velmora {
 

@@ -1,12 +1,12 @@
 // The contract dialog's switch and text, and the debugger break.
 #include "velmora/debug/Debug.h"
 
+#include "platform/ContractDialog.h"
+#include "platform/Debugger.h"
+
 #include <atomic>
 #include <charconv>
 #include <string>
-
-#include "platform/ContractDialog.h"
-#include "platform/Debugger.h"
 
 namespace velmora::debug {
 namespace {

@@ -1,10 +1,12 @@
 // Dir and its path: joins, splitting and the folder operations on disk.
 #include "velmora/filesupport/Dir.h"
 
-#include "filesupport/src/PathParts.h"
-#include "platform/FileSystem.h"
 #include "velmora/filesupport/FileExceptions.h"
 #include "velmora/filesupport/PathRules.h"
+#include "velmora/filesupport/Shortcuts.h"
+
+#include "filesupport/src/PathParts.h"
+#include "platform/FileSystem.h"
 
 #include <utility>
 
@@ -39,6 +41,14 @@ Dir::Dir(const Dir& inParent, const UTF16String& inName) {
     path += inName;
     impl::RemoveTrailingSeparator(path);
     NormalizePath(path);
+}
+
+Dir::Dir(const Dir& inParent, const UTF16String& inName, bool inResolveAlias) : Dir(inParent, inName) {
+    if (!inResolveAlias) return;
+    // A shortcut to a file fills only the file output, so this keeps the joined path then.
+    File targetFile;
+    bool isDir = false;
+    ResolveIfAlias(File(inParent, inName), targetFile, *this, isDir);
 }
 
 Dir::Dir(const DirHelper& inHelper) : mHelper(inHelper) {}

@@ -1,11 +1,14 @@
 // File and its path: joins, splitting and the file operations on disk.
 #include "velmora/filesupport/File.h"
 
-#include "filesupport/src/PathParts.h"
-#include "platform/FileSystem.h"
-#include "platform/NativePath.h"
 #include "velmora/filesupport/FileExceptions.h"
 #include "velmora/filesupport/PathRules.h"
+#include "velmora/filesupport/Shortcuts.h"
+
+#include "filesupport/src/PathParts.h"
+#include "filesupport/src/WholeFileSave.h"
+#include "platform/FileSystem.h"
+#include "platform/NativePath.h"
 
 #include <cstdint>
 #include <utility>
@@ -15,7 +18,17 @@ namespace {
 
 namespace fs = platform::fs;
 
-[[noreturn]] void ThrowCreateFailure(const File& inFile, fs::Error inError) {
+fs::FileTimes TimesOf(const File& inFile) {
+    fs::FileTimes times;
+    const fs::Status status = fs::QueryTimes(inFile.Helper().Path(), times);
+    if (status.mError == fs::Error::kFileNotFound) throw file_not_found_exception(inFile);
+    if (!status.Ok()) throw file_exception(inFile);
+    return times;
+}
+
+}  // namespace
+
+void impl::ThrowCreateFailure(const File& inFile, fs::Error inError) {
     using fs::Error;
     switch (inError) {
         case Error::kFileNotFound:
@@ -47,16 +60,6 @@ namespace fs = platform::fs;
     }
 }
 
-fs::FileTimes TimesOf(const File& inFile) {
-    fs::FileTimes times;
-    const fs::Status status = fs::QueryTimes(inFile.Helper().Path(), times);
-    if (status.mError == fs::Error::kFileNotFound) throw file_not_found_exception(inFile);
-    if (!status.Ok()) throw file_exception(inFile);
-    return times;
-}
-
-}  // namespace
-
 FileHelper::FileHelper(const UTF16String& inPath) : mPath(inPath) { NormalizePath(mPath); }
 
 FileHelper::FileHelper(const std::string& inNativePath) : mPath(platform::FromNativePath(inNativePath)) {
@@ -71,6 +74,10 @@ FileHelper::FileHelper(const Dir& inFolder, const UTF16String& inName)
 File::File(const UTF16String& inPath) : mHelper(inPath) {}
 
 File::File(const Dir& inFolder, const UTF16String& inName) : mHelper(inFolder, inName) {}
+
+File::File(const Dir& inFolder, const UTF16String& inName, bool inResolveAlias) : mHelper(inFolder, inName) {
+    if (inResolveAlias) ResolveIfAliasFileOnly(*this);
+}
 
 File::File(const FileHelper& inHelper) : mHelper(inHelper) {}
 
@@ -107,7 +114,7 @@ bool File::Exists() const {
 
 void File::Create() {
     const fs::Status status = fs::CreateOrTruncate(mHelper.mPath);
-    if (!status.Ok()) ThrowCreateFailure(*this, status.mError);
+    if (!status.Ok()) impl::ThrowCreateFailure(*this, status.mError);
 }
 
 void File::Delete() {

@@ -1,11 +1,11 @@
 // The normal form of paths and the splitting rules shared by File and Dir.
 #include "velmora/filesupport/PathRules.h"
 
-#include <algorithm>
-
 #include "filesupport/src/PathParts.h"
 #include "platform/NameCompare.h"
 #include "platform/NativePath.h"
+
+#include <algorithm>
 
 namespace velmora::filesupport {
 

@@ -1,12 +1,12 @@
 // Fuzzes the path codec: any bytes decode to a path that encodes to the same bytes, and any
 // UTF-16 path encodes to bytes that are stable under a further decode and encode.
+#include "platform/NativePath.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-
-#include "platform/NativePath.h"
 
 namespace {
 

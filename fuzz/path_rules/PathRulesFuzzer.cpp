@@ -1,12 +1,12 @@
 // Fuzzes the path rules: normalising is idempotent and leaves no doubled separator, the parts
 // of a file name fit together, and a folder is rebuilt from its parent and its name.
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-
 #include "velmora/filesupport/Dir.h"
 #include "velmora/filesupport/File.h"
 #include "velmora/filesupport/PathRules.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 
 namespace {
 

@@ -1,23 +1,23 @@
 // The mapping of errno onto the Windows error numbers that the library's callers use.
 #include "platform/linux/ErrnoMap.h"
 
-#include <cerrno>
-
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <string_view>
 
 namespace velmora::platform::impl {
 namespace {
 
 bool ParentIsFolder(const std::string& inNativePath) {
-    std::string::size_type end = inNativePath.find_last_not_of('/');
-    if (end == std::string::npos) return false;  // empty, or only the root
-    const std::string::size_type slash = inNativePath.rfind('/', end);
-    std::string parent;
-    if (slash == std::string::npos) {
-        parent = ".";
-    } else {
-        end = inNativePath.find_last_not_of('/', slash);
-        parent = end == std::string::npos ? std::string("/") : inNativePath.substr(0, end + 1);
+    const std::string_view path = inNativePath;
+    std::string_view::size_type end = path.find_last_not_of('/');
+    if (end == std::string_view::npos) return false;  // empty, or only the root
+    const std::string_view::size_type slash = path.rfind('/', end);
+    std::string parent = ".";
+    if (slash != std::string_view::npos) {
+        end = path.find_last_not_of('/', slash);
+        parent = end == std::string_view::npos ? std::string_view("/") : path.substr(0, end + 1);
     }
     struct stat info {};
     return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

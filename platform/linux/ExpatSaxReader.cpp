@@ -1,6 +1,8 @@
 // The SAX reader over expat: UTF-8 from expat becomes UTF-16 events, files are read in chunks.
 #include "platform/SaxReader.h"
 
+#include "platform/NativePath.h"
+#include "platform/linux/FileURL.h"
 #include "utility/src/UTFConversionImpl.h"
 
 #include <expat.h>
@@ -13,7 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
+#include <utility>
 #include <vector>
 
 static_assert(XML_MAJOR_VERSION * 10000 + XML_MINOR_VERSION * 100 + XML_MICRO_VERSION >= 20401,
@@ -28,12 +30,15 @@ constexpr XML_Char kNameSeparator = '\n';
 constexpr std::size_t kReadChunk = 64 * 1024;
 
 // Decodes UTF-8 into outText, replacing its content; never more units than bytes. Expat hands
-// out only well-formed UTF-8.
+// out only well-formed UTF-8. Names and most texts are short and ASCII, so a plain loop runs
+// first and hands any rest to the full decoder.
 void AssignUTF16(UTF16String& outText, const char* inBytes, std::size_t inLength) {
     outText.resize(inLength);
     const auto* source = reinterpret_cast<const unsigned char*>(inBytes);
+    const auto* const end = source + inLength;
     unsigned short* target = outText.data();
-    utility::impl::UTF8to16Impl(source, source + inLength, target, target + inLength);
+    while (source != end && *source < 0x80) *target++ = *source++;
+    if (source != end) utility::impl::UTF8to16Impl(source, end, target, outText.data() + inLength);
     outText.resize(static_cast<std::size_t>(target - outText.data()));
 }
 
@@ -44,115 +49,26 @@ void AssignLocalName(UTF16String& outName, const XML_Char* inName) {
     AssignUTF16(outName, local.data(), local.size());
 }
 
-void AppendUTF8(std::string& ioBytes, std::uint32_t inCodePoint) {
-    if (inCodePoint < 0x80) {
-        ioBytes += static_cast<char>(inCodePoint);
-    } else if (inCodePoint < 0x800) {
-        ioBytes += static_cast<char>(0xC0 | (inCodePoint >> 6));
-        ioBytes += static_cast<char>(0x80 | (inCodePoint & 0x3F));
-    } else if (inCodePoint < 0x10000) {
-        ioBytes += static_cast<char>(0xE0 | (inCodePoint >> 12));
-        ioBytes += static_cast<char>(0x80 | ((inCodePoint >> 6) & 0x3F));
-        ioBytes += static_cast<char>(0x80 | (inCodePoint & 0x3F));
-    } else {
-        ioBytes += static_cast<char>(0xF0 | (inCodePoint >> 18));
-        ioBytes += static_cast<char>(0x80 | ((inCodePoint >> 12) & 0x3F));
-        ioBytes += static_cast<char>(0x80 | ((inCodePoint >> 6) & 0x3F));
-        ioBytes += static_cast<char>(0x80 | (inCodePoint & 0x3F));
-    }
-}
-
-using UnitView = std::basic_string_view<unsigned short>;
-
-// The native bytes of a UTF-16 path: UTF-8, except that U+DC80..U+DCFF stand for the raw bytes
-// 0x80..0xFF of a name that is not valid UTF-8. False for U+0000 or another lone surrogate.
-bool NativePathBytes(UnitView inPath, std::string& outBytes) {
-    outBytes.clear();
-    for (std::size_t i = 0; i < inPath.size(); ++i) {
-        std::uint32_t unit = inPath[i];
-        if (unit == 0) return false;
-        if (unit >= 0xDC80 && unit <= 0xDCFF) {
-            outBytes += static_cast<char>(unit - 0xDC00);
-            continue;
-        }
-        const bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < inPath.size() && inPath[i + 1] >= 0xDC00 &&
-                          inPath[i + 1] <= 0xDFFF;
-        if (pair) {
-            unit = 0x10000 + ((unit - 0xD800) << 10) + (inPath[++i] - 0xDC00u);
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            return false;
-        }
-        AppendUTF8(outBytes, unit);
-    }
-    return true;
-}
-
-int HexValue(char inByte) {
-    if (inByte >= '0' && inByte <= '9') return inByte - '0';
-    if (inByte >= 'a' && inByte <= 'f') return inByte - 'a' + 10;
-    if (inByte >= 'A' && inByte <= 'F') return inByte - 'A' + 10;
-    return -1;
-}
-
-bool IsASCIILetter(unsigned inUnit) { return (inUnit | 0x20) >= 'a' && (inUnit | 0x20) <= 'z'; }
-
-template <class View>
-bool EqualsIgnoringASCIICase(View inText, std::string_view inLowerWord) {
-    if (inText.size() != inLowerWord.size()) return false;
-    for (std::size_t i = 0; i < inText.size(); ++i) {
-        const unsigned unit = static_cast<std::make_unsigned_t<typename View::value_type>>(inText[i]);
-        if ((IsASCIILetter(unit) ? unit | 0x20u : unit) != static_cast<unsigned char>(inLowerWord[i])) return false;
-    }
-    return true;
-}
-
-// The length of the scheme when the text starts with "scheme://", else 0. A native path may hold
-// ':' anywhere, so only a well-formed scheme followed by the full "://" makes a URL.
-std::size_t URLSchemeLength(UnitView inText) {
-    std::size_t i = 0;
-    while (i < inText.size()) {
-        const unsigned unit = inText[i];
-        const bool schemeUnit = IsASCIILetter(unit) ||
-                                (i > 0 && ((unit >= '0' && unit <= '9') || unit == '+' || unit == '-' || unit == '.'));
-        if (!schemeUnit) break;
-        ++i;
-    }
-    const bool slashes = i + 3 <= inText.size() && inText[i] == ':' && inText[i + 1] == '/' && inText[i + 2] == '/';
-    return i >= 2 && slashes ? i : 0;
-}
-
 enum class Located { kPath, kUnsupported, kInvalid };
 
 // Turns a native path or a local file URL into the bytes handed to open(2).
-Located LocateFile(UnitView inPathOrURL, std::string& outPath) {
-    const std::size_t schemeLength = URLSchemeLength(inPathOrURL);
-    if (schemeLength == 0) return NativePathBytes(inPathOrURL, outPath) ? Located::kPath : Located::kInvalid;
-    if (!EqualsIgnoringASCIICase(inPathOrURL.substr(0, schemeLength), "file")) return Located::kUnsupported;
-
-    // Non-ASCII characters stand for their UTF-8 bytes; each %XX for one byte.
-    std::string url;
-    if (!NativePathBytes(inPathOrURL.substr(schemeLength + 3), url)) return Located::kInvalid;
-    const std::size_t pathStart = url.find('/');
-    if (pathStart == std::string::npos) return Located::kUnsupported;
-    const std::string_view host(url.data(), pathStart);
-    if (!host.empty() && !EqualsIgnoringASCIICase(host, "localhost"))
-        return Located::kUnsupported;
-    const std::string_view path = std::string_view(url).substr(pathStart, url.find_first_of("?#", pathStart) - pathStart);
-
-    outPath.clear();
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (path[i] != '%') {
-            outPath += path[i];
-            continue;
-        }
-        const int high = i + 2 < path.size() ? HexValue(path[i + 1]) : -1;
-        const int low = high >= 0 ? HexValue(path[i + 2]) : -1;
-        if (low < 0) return Located::kUnsupported;
-        if (high == 0 && low == 0) return Located::kInvalid;
-        outPath += static_cast<char>(high * 16 + low);
-        i += 2;
+Located LocateFile(PathView inPathOrURL, std::string& outPath) {
+    // Non-ASCII characters of a URL stand for their UTF-8 bytes; each %XX for one byte.
+    std::string text;
+    if (!ToNativePath(inPathOrURL, text)) return Located::kInvalid;
+    switch (impl::DecodeFileURL(text, outPath)) {
+        case impl::FileURLKind::kNotAURL:
+            outPath = std::move(text);
+            return Located::kPath;
+        case impl::FileURLKind::kLocalFile:
+            return Located::kPath;
+        case impl::FileURLKind::kNulByte:
+            return Located::kInvalid;
+        case impl::FileURLKind::kNotLocal:
+        case impl::FileURLKind::kBadEscape:
+            break;
     }
-    return Located::kPath;
+    return Located::kUnsupported;
 }
 
 struct ParserDeleter {
@@ -323,7 +239,7 @@ Result Failure(Status inStatus, int inNativeError = 0) noexcept {
 Result Reader::ParseFile(const UTF16String& inPathOrURL) noexcept {
     try {
         std::string path;
-        switch (LocateFile(UnitView(inPathOrURL.data(), inPathOrURL.size()), path)) {
+        switch (LocateFile(PathView(inPathOrURL.data(), inPathOrURL.size()), path)) {
             case Located::kPath:
                 break;
             case Located::kUnsupported:

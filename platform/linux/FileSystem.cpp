@@ -1,80 +1,37 @@
-// The file-system calls on Linux: POSIX calls, errno mapped once, and the fault seam.
+// The file-system calls on Linux: POSIX calls, errno mapped once, each call behind the fault seam.
 #include "platform/FileSystem.h"
 
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <limits>
-#include <mutex>
-#include <optional>
-#include <vector>
+#include "platform/NativeFile.h"
+#include "platform/linux/ErrnoMap.h"
+#include "platform/linux/Syscalls.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/linux/ErrnoMap.h"
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace velmora::platform::fs {
 namespace {
 
-// ---- fault seam
-
-struct ArmedFault {
-    Call mCall;
-    int mNativeError;
-    UTF16String mOnlyPath;
-};
-
-struct FaultTable {
-    std::mutex mMutex;
-    std::vector<ArmedFault> mFaults;
-    std::atomic<bool> mAnyArmed{false};
-};
-
-// Never destroyed, so a call from a static destructor still finds it.
-FaultTable& Faults() {
-    static FaultTable* const table = new FaultTable;
-    return *table;
-}
-
-std::optional<int> ArmedFaultFor(Call inCall, PathView inPath) {
-    FaultTable& table = Faults();
-    // Production code never arms a fault; this load is all it pays.
-    if (!table.mAnyArmed.load(std::memory_order_acquire)) return std::nullopt;
-    std::lock_guard<std::mutex> lock(table.mMutex);
-    for (const ArmedFault& fault : table.mFaults) {
-        if (fault.mCall == inCall && (fault.mOnlyPath.empty() || PathView(fault.mOnlyPath) == inPath))
-            return fault.mNativeError;
-    }
-    return std::nullopt;
-}
-
-// ---- helpers
-
 Status Refused() { return {Error::kInvalidName, 0}; }
 
 Status LastFailure(const std::string& inNative) { return impl::FailureFromErrno(errno, inNative); }
-
-// Runs the OS call inCall stands for, or, with a fault armed, fails it with that errno instead;
-// either way the caller's handling of the failure runs as it would for the OS.
-template <class OsCall>
-auto Attempt(Call inCall, PathView inPath, OsCall&& inOsCall) -> decltype(inOsCall()) {
-    if (const std::optional<int> fault = ArmedFaultFor(inCall, inPath)) {
-        errno = *fault;
-        return -1;
-    }
-    return inOsCall();
-}
-
-int OpenRetrying(const char* inPath, int inFlags, mode_t inMode) {
-    int fd;
-    do {
-        fd = ::open(inPath, inFlags, inMode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
 
 EntryKind KindOf(mode_t inMode) {
     if (S_ISREG(inMode)) return EntryKind::kRegular;
@@ -110,13 +67,62 @@ Status MoveWithoutKernelSupport(const std::string& inFrom, const std::string& in
     return LastFailure(inTo);
 }
 
+// The kind of a listed entry with links followed; nothing when it vanished meanwhile.
+std::optional<EntryKind> ListedKind(int inFolder, const dirent& inEntry) {
+    switch (inEntry.d_type) {
+        case DT_REG:
+            return EntryKind::kRegular;
+        case DT_DIR:
+            return EntryKind::kDirectory;
+        case DT_LNK:
+        case DT_UNKNOWN:
+            break;
+        default:
+            return EntryKind::kOther;
+    }
+    struct stat info {};
+    if (::fstatat(inFolder, inEntry.d_name, &info, 0) == 0) return KindOf(info.st_mode);
+    if (::fstatat(inFolder, inEntry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) return KindOf(info.st_mode);
+    return std::nullopt;
+}
+
+struct DirCloser {
+    void operator()(DIR* inDir) const noexcept { ::closedir(inDir); }
+};
+
+// Unpredictable enough that two savers rarely pick one name; O_EXCL settles the rest.
+unsigned long long TemporarySuffix() {
+    static std::atomic<unsigned long long> S_counter{0};
+    unsigned long long value = 0;
+    if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
+        value = (static_cast<unsigned long long>(::getpid()) << 32) ^ S_counter.fetch_add(1) ^
+                reinterpret_cast<std::uintptr_t>(&value);
+    }
+    return value;
+}
+
+// The file a save replaces: the one a symbolic link leads to, or the path itself.
+std::string ResolvedSaveTarget(const std::string& inNative) {
+    struct stat info {};
+    if (::lstat(inNative.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return inNative;
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(inNative.c_str(), nullptr), &std::free);
+    return resolved ? std::string(resolved.get()) : inNative;
+}
+
+// The folder of a path, for the files made beside it: "." without a "/", "/" at the root.
+std::string FolderOf(const std::string& inNative) {
+    const std::size_t slash = inNative.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : inNative.substr(0, slash);
+}
+
 }  // namespace
 
 Status QueryEntry(PathView inPath, bool inFollowLinks, EntryInfo& outInfo) {
     std::string native;
     if (!ToNativePath(inPath, native)) return Refused();
     struct stat info {};
-    if (Attempt(Call::kQueryEntry, inPath, [&] {
+    if (impl::Attempt(Call::kQueryEntry, inPath, [&] {
             return inFollowLinks ? ::stat(native.c_str(), &info) : ::lstat(native.c_str(), &info);
         }) != 0)
         return LastFailure(native);
@@ -132,8 +138,8 @@ Status CreateOrTruncate(PathView inPath) {
     if (!ToNativePath(inPath, native)) return Refused();
     // Opened without O_TRUNC: the file is emptied only once no other opener of ours holds it
     // exclusively, as an exclusive open would demand.
-    const int fd = Attempt(Call::kCreateOrTruncate, inPath, [&] {
-        return OpenRetrying(native.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    const int fd = impl::Attempt(Call::kCreateOrTruncate, inPath, [&] {
+        return impl::OpenRetrying(native.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     });
     if (fd < 0) return LastFailure(native);
     Status status;
@@ -151,15 +157,45 @@ Status CreateOrTruncate(PathView inPath) {
 Status RemoveFile(PathView inPath) {
     std::string native;
     if (!ToNativePath(inPath, native)) return Refused();
-    if (Attempt(Call::kRemoveFile, inPath, [&] { return ::unlink(native.c_str()); }) != 0)
+    if (impl::Attempt(Call::kRemoveFile, inPath, [&] { return ::unlink(native.c_str()); }) != 0)
         return LastFailure(native);
+    return {};
+}
+
+Status ListFolder(PathView inFolder, std::vector<FolderEntry>& ioEntries) {
+    std::string native;
+    if (!ToNativePath(inFolder, native)) return Refused();
+    const int fd = impl::Attempt(Call::kListFolder, inFolder, [&] {
+        return impl::OpenRetrying(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    });
+    if (fd < 0) return LastFailure(native);
+    std::unique_ptr<DIR, DirCloser> folder(::fdopendir(fd));
+    if (!folder) {
+        const int error = errno;
+        ::close(fd);
+        return impl::FailureFromErrno(error, native);
+    }
+    std::vector<FolderEntry> entries;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder.get());
+        if (entry == nullptr) {
+            if (errno != 0) return LastFailure(native);
+            break;
+        }
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        if (const std::optional<EntryKind> kind = ListedKind(::dirfd(folder.get()), *entry))
+            entries.push_back({FromNativePath(entry->d_name), *kind});
+    }
+    ioEntries.insert(ioEntries.end(), std::make_move_iterator(entries.begin()),
+                     std::make_move_iterator(entries.end()));
     return {};
 }
 
 Status RemoveDir(PathView inPath) {
     std::string native;
     if (!ToNativePath(inPath, native)) return Refused();
-    if (Attempt(Call::kRemoveDir, inPath, [&] { return ::rmdir(native.c_str()); }) != 0)
+    if (impl::Attempt(Call::kRemoveDir, inPath, [&] { return ::rmdir(native.c_str()); }) != 0)
         return LastFailure(native);
     return {};
 }
@@ -167,7 +203,7 @@ Status RemoveDir(PathView inPath) {
 Status MakeDir(PathView inPath) {
     std::string native;
     if (!ToNativePath(inPath, native)) return Refused();
-    if (Attempt(Call::kMakeDir, inPath, [&] { return ::mkdir(native.c_str(), 0777); }) == 0) return {};
+    if (impl::Attempt(Call::kMakeDir, inPath, [&] { return ::mkdir(native.c_str(), 0777); }) == 0) return {};
     if (errno != EEXIST) return LastFailure(native);
     return {IsFolder(native) ? Error::kAlreadyExists : Error::kFileExists, EEXIST};
 }
@@ -176,7 +212,7 @@ Status MoveNoReplace(PathView inFrom, PathView inTo) {
     std::string from;
     std::string to;
     if (!ToNativePath(inFrom, from) || !ToNativePath(inTo, to)) return Refused();
-    if (Attempt(Call::kMoveNoReplace, inFrom, [&] {
+    if (impl::Attempt(Call::kMoveNoReplace, inFrom, [&] {
             return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
         }) == 0)
         return {};
@@ -197,7 +233,7 @@ Status QueryTimes(PathView inPath, FileTimes& outTimes) {
     std::string native;
     if (!ToNativePath(inPath, native)) return Refused();
     struct statx info {};
-    if (Attempt(Call::kQueryTimes, inPath, [&] {
+    if (impl::Attempt(Call::kQueryTimes, inPath, [&] {
             return ::statx(AT_FDCWD, native.c_str(), AT_STATX_SYNC_AS_STAT, STATX_MTIME | STATX_BTIME, &info);
         }) != 0)
         return LastFailure(native);
@@ -212,10 +248,108 @@ Status QuerySize(PathView inPath, std::uint64_t& outSize) {
     std::string native;
     if (!ToNativePath(inPath, native)) return Refused();
     struct stat info {};
-    if (Attempt(Call::kQuerySize, inPath, [&] { return ::stat(native.c_str(), &info); }) != 0)
+    if (impl::Attempt(Call::kQuerySize, inPath, [&] { return ::stat(native.c_str(), &info); }) != 0)
         return LastFailure(native);
     outSize = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
     return {};
+}
+
+AtomicSave::~AtomicSave() { Abandon(); }
+
+void AtomicSave::Abandon() noexcept {
+    if (!mNativeTemporary.empty()) ::unlink(mNativeTemporary.c_str());
+    mNativeTemporary.clear();
+    mTemporary.clear();
+}
+
+Status AtomicSave::Begin(PathView inTarget) {
+    Abandon();
+    std::string native;
+    if (!ToNativePath(inTarget, native)) return Refused();
+    std::string target = ResolvedSaveTarget(native);
+    const std::size_t slash = target.rfind('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty()) return {Error::kAccessDenied, EISDIR};
+
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) return {Error::kAccessDenied, EISDIR};
+
+    // Room for the dot, the suffix and NAME_MAX; a long name is cut, the folder never.
+    const std::string stem = "." + name.substr(0, NAME_MAX - 32) + ".";
+    const std::string folder = FolderOf(target);
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, "%016llx.tmp", TemporarySuffix());
+        temporary = (folder == "/" ? "/" : folder + "/") + stem + suffix;
+        fd = impl::Attempt(Call::kCreateTemporary, inTarget, [&] {
+            return impl::OpenRetrying(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                                      0666);
+        });
+        if (fd < 0 && errno != EEXIST) return LastFailure(temporary);
+    }
+    if (fd < 0) return LastFailure(temporary);
+    // fchmod is not narrowed by the umask, so the new file keeps exactly the old one's bits.
+    if (exists) ::fchmod(fd, existing.st_mode & 07777);
+    ::close(fd);
+
+    mTarget = UTF16String(inTarget);
+    mNativeTarget = std::move(target);
+    mNativeTemporary = std::move(temporary);
+    mTemporary = FromNativePath(mNativeTemporary);
+    return {};
+}
+
+Status AtomicSave::SyncContent() {
+    if (mNativeTemporary.empty()) return {Error::kInvalidHandle, EBADF};
+    const int fd = impl::OpenRetrying(mNativeTemporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY, 0);
+    if (fd < 0) return LastFailure(mNativeTemporary);
+    // fsync flushes the file's pages whichever descriptor they were written through.
+    int synced;
+    do {
+        synced = impl::Attempt(Call::kSyncContent, mTarget, [&] { return ::fsync(fd); });
+    } while (synced != 0 && errno == EINTR);
+    const Status status = synced == 0 ? Status{} : LastFailure(mNativeTemporary);
+    ::close(fd);
+    return status;
+}
+
+Status AtomicSave::Commit() {
+    if (mNativeTemporary.empty()) return {Error::kInvalidHandle, EBADF};
+    if (impl::Attempt(Call::kReplace, mTarget,
+                      [&] { return ::rename(mNativeTemporary.c_str(), mNativeTarget.c_str()); }) != 0) {
+        const Status status = LastFailure(mNativeTarget);
+        Abandon();
+        return status;
+    }
+    mNativeTemporary.clear();
+    mTemporary.clear();
+    const int folder =
+        impl::OpenRetrying(FolderOf(mNativeTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return {};
+}
+
+Status WriteWholeFile(PathView inPath, const void* inBytes, std::size_t inCount) {
+    AtomicSave save;
+    Status status = save.Begin(inPath);
+    if (!status.Ok()) return status;
+    NativeFile file;
+    status = OpenExisting(save.TemporaryPath(), OpenMode::kWriteExclusive, file);
+    if (!status.Ok()) return status;
+    std::size_t written = 0;
+    status = file.Write(inBytes, inCount, written);
+    if (!status.Ok()) return status;
+    status = file.Close();
+    if (!status.Ok()) return status;
+    status = save.SyncContent();
+    if (!status.Ok()) return status;
+    return save.Commit();
 }
 
 std::uint64_t ToFileTime(long long inSeconds, unsigned int inNanoseconds) noexcept {
@@ -227,20 +361,6 @@ std::uint64_t ToFileTime(long long inSeconds, unsigned int inNanoseconds) noexce
     const std::uint64_t fraction = inNanoseconds / 100;
     if (seconds > (kLargest - fraction) / kUnitsPerSecond) return kLargest;
     return seconds * kUnitsPerSecond + fraction;
-}
-
-void InjectFault(Call inCall, int inNativeError, PathView inOnlyPath) {
-    FaultTable& table = Faults();
-    std::lock_guard<std::mutex> lock(table.mMutex);
-    table.mFaults.push_back({inCall, inNativeError, UTF16String(inOnlyPath)});
-    table.mAnyArmed.store(true, std::memory_order_release);
-}
-
-void ClearFaults() noexcept {
-    FaultTable& table = Faults();
-    std::lock_guard<std::mutex> lock(table.mMutex);
-    table.mFaults.clear();
-    table.mAnyArmed.store(false, std::memory_order_release);
 }
 
 }  // namespace velmora::platform::fs

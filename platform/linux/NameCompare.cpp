@@ -1,10 +1,10 @@
 // Width, kana and case folding of file names, and their order by code point.
 #include "platform/NameCompare.h"
 
+#include "velmora/utility/CaseMapping.h"
+
 #include <algorithm>
 #include <cstdint>
-
-#include "velmora/utility/CaseMapping.h"
 
 namespace velmora::platform {
 namespace {

@@ -1,14 +1,15 @@
 #include "velmora/filesupport/Dir.h"
 
-#include <chrono>
-#include <filesystem>
-
-#include <gtest/gtest.h>
+#include "velmora/filesupport/FileExceptions.h"
 
 #include "tests/support/StringPrinters.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ThrownType.h"
-#include "velmora/filesupport/FileExceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
 
 namespace velmora::filesupport {
 namespace {

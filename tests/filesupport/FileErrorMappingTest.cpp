@@ -1,17 +1,18 @@
 // The platform failures that root cannot provoke, reached through the fault seam, and the
 // exception each one raises.
-#include <cerrno>
-#include <string>
-
-#include <gtest/gtest.h>
+#include "velmora/filesupport/Dir.h"
+#include "velmora/filesupport/File.h"
+#include "velmora/filesupport/FileExceptions.h"
 
 #include "tests/support/FileSystemFaults.h"
 #include "tests/support/StringPrinters.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ThrownType.h"
-#include "velmora/filesupport/Dir.h"
-#include "velmora/filesupport/File.h"
-#include "velmora/filesupport/FileExceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
 
 namespace velmora::filesupport {
 namespace {

@@ -1,14 +1,15 @@
 #include "velmora/filesupport/FileExceptions.h"
 
+#include "velmora/config/ErrorKeys.h"
+
+#include "tests/support/StringPrinters.h"
+
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
-
-#include <gtest/gtest.h>
-
-#include "tests/support/StringPrinters.h"
-#include "velmora/config/ErrorKeys.h"
 
 namespace velmora::filesupport {
 namespace {

@@ -1,15 +1,16 @@
 #include "velmora/filesupport/File.h"
 
-#include <chrono>
-#include <filesystem>
-#include <string>
-
-#include <gtest/gtest.h>
+#include "velmora/filesupport/FileExceptions.h"
 
 #include "tests/support/StringPrinters.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ThrownType.h"
-#include "velmora/filesupport/FileExceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
 
 namespace velmora::filesupport {
 namespace {

@@ -1,13 +1,14 @@
 #include "velmora/filesupport/PathRules.h"
 
-#include <string>
-#include <string_view>
+#include "velmora/filesupport/Dir.h"
+#include "velmora/filesupport/File.h"
+
+#include "tests/support/StringPrinters.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/support/StringPrinters.h"
-#include "velmora/filesupport/Dir.h"
-#include "velmora/filesupport/File.h"
+#include <string>
+#include <string_view>
 
 namespace velmora::filesupport {
 namespace {

@@ -1,15 +1,20 @@
 #include "platform/FileSystem.h"
 
-#include <cerrno>
-#include <chrono>
-#include <filesystem>
-#include <string>
-
-#include <gtest/gtest.h>
-
 #include "tests/support/FileSystemFaults.h"
 #include "tests/support/StringPrinters.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnitStrings.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace velmora::platform::fs {
 namespace {
@@ -292,6 +297,48 @@ TEST_F(FileSystemTest, SizeIsThatOfARegularFile) {
     EXPECT_EQ(size, 5u);
     ASSERT_TRUE(QuerySize(Path("folder"), size).Ok());
     EXPECT_EQ(size, 0u);
+}
+
+TEST_F(FileSystemTest, ListFolderTellsEachEntryWithLinksFollowed) {
+    MakeFolder("list");
+    Write("list/file.txt", "x");
+    Write("list/.hidden", "x");
+    MakeFolder("list/sub");
+    std::filesystem::create_symlink(Native("list/file.txt"), Native("list/to-file"));
+    std::filesystem::create_symlink(Native("list/sub"), Native("list/to-sub"));
+    std::filesystem::create_symlink(Native("gone"), Native("list/dangling"));
+    ASSERT_EQ(::mkfifo(Native("list/fifo").c_str(), 0600), 0);
+
+    std::vector<FolderEntry> entries(1);  // appended to, never cleared
+    ASSERT_TRUE(ListFolder(Path("list"), entries).Ok());
+    ASSERT_EQ(entries.size(), 8u);
+    std::map<std::string, EntryKind> kinds;
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        kinds[velmora::testing::Narrow(entries[i].mName)] = entries[i].mKind;
+    const std::map<std::string, EntryKind> expected = {
+        {"file.txt", EntryKind::kRegular}, {".hidden", EntryKind::kRegular},
+        {"sub", EntryKind::kDirectory},    {"to-file", EntryKind::kRegular},
+        {"to-sub", EntryKind::kDirectory}, {"dangling", EntryKind::kSymlink},
+        {"fifo", EntryKind::kOther},
+    };
+    EXPECT_EQ(kinds, expected);
+}
+
+TEST_F(FileSystemTest, ListFolderAppendsNothingOnFailure) {
+    Write("file.txt", "x");
+    MakeFolder("folder");
+    Write("folder/a", "a");
+    std::vector<FolderEntry> entries;
+    EXPECT_EQ(ListFolder(Path("missing"), entries).mError, Error::kFileNotFound);
+    EXPECT_EQ(ListFolder(Path("file.txt"), entries).mError, Error::kPathNotFound);
+    EXPECT_EQ(ListFolder(WithNul(), entries).mError, Error::kInvalidName);
+    {
+        ScopedFault fault(Call::kListFolder, EACCES, Path("folder"));
+        EXPECT_EQ(ListFolder(Path("folder"), entries).mError, Error::kAccessDenied);
+    }
+    EXPECT_TRUE(entries.empty());
+    ASSERT_TRUE(ListFolder(Path("folder"), entries).Ok());
+    EXPECT_EQ(entries.size(), 1u);
 }
 
 TEST_F(FileSystemTest, RawByteNamesAreReachable) {

@@ -1,15 +1,15 @@
 #include "platform/NameCompare.h"
 
+#include "tests/support/StringPrinters.h"
+
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "tests/support/StringPrinters.h"
 
 namespace velmora::platform {
 namespace {

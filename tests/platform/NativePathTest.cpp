@@ -1,11 +1,11 @@
 #include "platform/NativePath.h"
 
-#include <string>
-#include <string_view>
+#include "tests/support/StringPrinters.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/support/StringPrinters.h"
+#include <string>
+#include <string_view>
 
 namespace velmora::platform {
 namespace {

@@ -12,11 +12,12 @@
 
 #include "tests/support/HostileXML.h"
 #include "tests/support/ScratchEnvironment.h"
+#include "tests/support/UnitStrings.h"
 
 namespace velmora::platform::sax {
 namespace {
 
-std::string Narrow(const UTF16String& inText) { return std::string(inText.begin(), inText.end()); }
+using velmora::testing::Narrow;
 
 class Recorder : public ContentHandler {
 public:
@@ -95,7 +96,7 @@ TEST(SaxReaderTest, EscapedUnitsNameRawFileNameBytes) {
     UTF16String name = Path(velmora::testing::ScratchDir()) + UTF16String{'/', 'r', 'a', 'w', 0xDCFF, '.', 'x', 'm', 'l'};
     Recorder recorder;
     EXPECT_EQ(Reader(recorder).ParseFile(name).mStatus, Status::kSuccess);
-    name[name.size() - 5] = 0xDBFF;  // a lone high surrogate names nothing
+    name[name.size() - 5] = 0xDBFF;  // a lone high surrogate names another file
     EXPECT_EQ(Reader(recorder).ParseFile(name).mStatus, Status::kOpenFailed);
 }
 

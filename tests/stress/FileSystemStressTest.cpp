@@ -1,17 +1,18 @@
 // Files and folders used from several threads at once while the fault seam is armed and cleared
 // for a path none of them uses: the seam must neither race nor leak a fault into their calls.
+#include "velmora/filesupport/Dir.h"
+#include "velmora/filesupport/File.h"
+
+#include "tests/support/FileSystemFaults.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cerrno>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "tests/support/FileSystemFaults.h"
-#include "tests/support/TempDir.h"
-#include "velmora/filesupport/Dir.h"
-#include "velmora/filesupport/File.h"
 
 namespace velmora::filesupport {
 namespace {

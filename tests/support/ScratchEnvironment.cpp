@@ -1,11 +1,11 @@
 #include "tests/support/ScratchEnvironment.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <system_error>
-
-#include <gtest/gtest.h>
 
 namespace velmora::testing {
 namespace {

@@ -1,10 +1,10 @@
 #include "tests/support/TempDir.h"
 
+#include "tests/support/ScratchEnvironment.h"
+
 #include <fstream>
 #include <iterator>
 #include <system_error>
-
-#include "tests/support/ScratchEnvironment.h"
 
 namespace velmora::testing {
 
@@ -41,6 +41,17 @@ void TempDir::MakeFolder(std::string_view inRelative) const {
 bool TempDir::Exists(std::string_view inRelative) const {
     std::error_code ignored;
     return std::filesystem::exists(std::filesystem::symlink_status(Native(inRelative), ignored));
+}
+
+std::set<std::string> TempDir::Names(std::string_view inRelative) const {
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(Native(inRelative), error))
+        names.insert(entry.path().filename().string());
+    if (inRelative.empty()) {
+        for (const char* own : {"home", "tmp", "config"}) names.erase(own);
+    }
+    return names;
 }
 
 UTF16String WidenAscii(std::string_view inAscii) {

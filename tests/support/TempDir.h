@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,9 @@ protected:
     std::string Read(std::string_view inRelative) const;
     void MakeFolder(std::string_view inRelative) const;
     bool Exists(std::string_view inRelative) const;
+    /// The names in a folder below this one, hidden ones included (the empty name lists this
+    /// folder, less its home/, tmp/ and config/); empty when the folder cannot be read.
+    std::set<std::string> Names(std::string_view inRelative) const;
 };
 
 /// inAscii widened unit by unit; fails the test on a byte above 0x7F.

@@ -1,8 +1,8 @@
 // The main of every test program: GoogleTest plus a scratch folder per test case.
+#include "tests/support/ScratchEnvironment.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "tests/support/ScratchEnvironment.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);

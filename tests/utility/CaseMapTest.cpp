@@ -87,6 +87,15 @@ TEST(CaseMapTest, FoldIsTheLoweredUpperExceptForTheSigmas) {
     }
 }
 
+TEST(CaseMapTest, FindReachesExactlyTheEntries) {
+    const CaseMap& map = GetCaseMap();
+    for (unsigned unit = 0; unit <= 0xFFFF; ++unit) {
+        const auto found = map.mEntries.find(static_cast<unsigned short>(unit));
+        const CaseEntry* expected = found == map.mEntries.end() ? nullptr : &found->second;
+        ASSERT_EQ(map.Find(static_cast<unsigned short>(unit)), expected) << std::hex << unit;
+    }
+}
+
 TEST(CaseMapTest, RefillingAHalfFilledMapKeepsEachKeyOnce) {
     CaseMap map;
     map.mEntries[0x0041] = CaseEntry(Units({0x7A}), Units({0x7A}), Units({0x7A}));
@@ -96,6 +105,7 @@ TEST(CaseMapTest, RefillingAHalfFilledMapKeepsEachKeyOnce) {
     EXPECT_EQ(map.mEntries.size(), 1446u);
     EXPECT_EQ(Hex(map.mEntries.at(0x0041).mLower), Hex(Units({0x61})));
     EXPECT_EQ(Hex(map.mEntries.at(0xFF5A).mUpper), Hex(Units({0xFF3A})));
+    EXPECT_EQ(map.Find(0x0041), &map.mEntries.at(0x0041));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "velmora/utility/Guid.h"
 
+#include "velmora/TextStreams.h"
 #include "velmora/config/Errors.h"
 #include "tests/support/RecordingErrorManager.h"
 
@@ -194,6 +195,30 @@ TEST(GuidTest, StandardStreamsReadOneWordAndWriteTheText) {
     std::ostringstream out;
     out << kSample << '|';
     EXPECT_EQ(out.str(), std::string(kSampleText) + "|");
+}
+
+TEST(GuidTest, UTF16StreamsReadOneWordAndWriteTheText) {
+    RecordingErrorManager manager;
+    iUTF16StringStream in(Widen(std::string(kSampleText) + "\t a b"));
+    Guid first;
+    in >> first;
+    EXPECT_EQ(first, kSample);
+    Guid second = kSample;
+    in >> second;
+    EXPECT_TRUE(IsZero(second));  // "a" only, which is malformed
+    EXPECT_EQ(manager.ErrorCount(), 1u);
+    UTF16String rest;
+    in >> rest;
+    EXPECT_EQ(rest, u"b"_u16);
+
+    Guid untouched = kSample;
+    in >> untouched;
+    EXPECT_EQ(untouched, kSample);
+    EXPECT_TRUE(in.fail());
+
+    oUTF16StringStream out;
+    out << kSample << u"|"_u16 << Guid();
+    EXPECT_EQ(out.str(), Widen(std::string(kSampleText) + "|00000000-0000-0000-0000-000000000000"));
 }
 
 }  // namespace

@@ -241,7 +241,7 @@ TEST(TextStreamsTest, UnitsPassUnchanged) {
 // A buffer that gathers units until it is synchronised, and counts how often that happens.
 class GatheringBuffer : public std::basic_streambuf<unsigned short> {
 public:
-    GatheringBuffer() { setp(mUnits, mUnits + 16); }
+    GatheringBuffer() { setp(mUnits, mUnits + 32); }
     int mSyncs = 0;
     UTF16String Pending() const { return UTF16String(pbase(), pptr()); }
 
@@ -252,7 +252,7 @@ protected:
     }
 
 private:
-    unsigned short mUnits[16];
+    unsigned short mUnits[32];
 };
 
 TEST(TextStreamsTest, UTF16OutputStreamWritesToTheCallersBuffer) {
@@ -260,12 +260,12 @@ TEST(TextStreamsTest, UTF16OutputStreamWritesToTheCallersBuffer) {
     {
         UTF16OutputStream out(&buffer);
         EXPECT_TRUE(out.good());
-        out << 42 << " " << -1.25 << "!";
+        out << 42 << " " << -1.25 << " " << true << std::boolalpha << " " << false;
         EXPECT_TRUE(out.good());
     }
     // Destroying the stream neither flushes the buffer nor takes its text.
     EXPECT_EQ(buffer.mSyncs, 0);
-    EXPECT_EQ(Narrow(buffer.Pending()), "42 -1.25!");
+    EXPECT_EQ(Narrow(buffer.Pending()), "42 -1.25 1 false");
 
     UTF16OutputStream unbuffered(nullptr);
     EXPECT_TRUE(unbuffered.bad());

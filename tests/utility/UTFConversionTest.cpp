@@ -122,6 +122,47 @@ TEST(UTFConversionTest, EveryCodePointDecodes) {
     EXPECT_TRUE(decoded == expected);
 }
 
+// Every sequence of up to four bytes (later bytes sampled), between two letters, decodes to
+// its character when it is the shortest form of one, and otherwise ends the text before it.
+TEST(UTFConversionTest, UTF8to16AcceptsExactlyTheShortestForms) {
+    const unsigned char samples[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xF4, 0xFF};
+    for (int lead = 0x80; lead < 0x100; ++lead) {
+        const int length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 5;
+        for (int second = 0; second < 256; ++second) {
+            for (unsigned char third : samples) {
+                for (unsigned char fourth : samples) {
+                    const unsigned char s[4] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(second),
+                                                third, fourth};
+                    std::uint32_t value = lead & (0x7F >> length);
+                    bool legal = length >= 2 && length <= 4;
+                    for (int i = 1; legal && i < length; ++i) {
+                        legal = (s[i] & 0xC0) == 0x80;
+                        value = (value << 6) | (s[i] & 0x3F);
+                    }
+                    static const std::uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+                    legal = legal && value >= kMinimum[length] && value <= 0x10FFFF;
+
+                    UTF8String bytes(1, 'x');
+                    bytes.append(s, s + (length <= 4 ? length : 4));
+                    bytes.push_back('y');
+                    UTF16String expected(1, 'x');
+                    if (legal && value < 0x10000) expected.push_back(static_cast<unsigned short>(value));
+                    if (legal && value >= 0x10000) {
+                        expected.push_back(static_cast<unsigned short>(0xD800 + ((value - 0x10000) >> 10)));
+                        expected.push_back(static_cast<unsigned short>(0xDC00 + ((value - 0x10000) & 0x3FF)));
+                    }
+                    if (legal) expected.push_back('y');
+                    const UTF16String decoded = UTF8to16(bytes);
+                    ASSERT_TRUE(decoded == expected) << Hex(bytes) << " gave " << Hex(decoded);
+                    if (length < 4) break;
+                }
+                if (length < 3) break;
+            }
+            if (length < 2) break;
+        }
+    }
+}
+
 // Random texts rich in surrogates, paired and unpaired, come back unchanged.
 TEST(UTFConversionTest, TextsWithoutNulRoundTrip) {
     std::mt19937 random(20240611);

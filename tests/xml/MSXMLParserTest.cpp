@@ -16,7 +16,8 @@
 namespace velmora::xml {
 namespace {
 
-std::string Narrow(const UTF16String& inText) {
+// ASCII as it is, other units as \uXXXX, for comparisons with literals.
+std::string Readable(const UTF16String& inText) {
     std::string result;
     for (unsigned short unit : inText) {
         if (unit < 0x80) {
@@ -48,16 +49,16 @@ public:
     void StartDocument() override { mLog.mEvents.push_back("{doc"); }
     void EndDocument() override { mLog.mEvents.push_back("doc}"); }
     void StartElement(const UTF16String& inName, const AttributeMap& inAttributes) override {
-        if (Narrow(inName) == mLog.mThrowAtStartOf) throw std::runtime_error("from the handler");
-        std::string event = "<" + Narrow(inName);
-        for (const auto& [name, value] : inAttributes) event += " " + Narrow(name) + "=" + Narrow(value);
+        if (Readable(inName) == mLog.mThrowAtStartOf) throw std::runtime_error("from the handler");
+        std::string event = "<" + Readable(inName);
+        for (const auto& [name, value] : inAttributes) event += " " + Readable(name) + "=" + Readable(value);
         mLog.mEvents.push_back(event + ">");
     }
-    void EndElement(const UTF16String& inName) override { mLog.mEvents.push_back("</" + Narrow(inName) + ">"); }
+    void EndElement(const UTF16String& inName) override { mLog.mEvents.push_back("</" + Readable(inName) + ">"); }
     void Characters(const UTF16String& inText) override {
         ++mLog.mCharacterCalls;
         if (mLog.mEvents.empty() || mLog.mEvents.back().front() != '\'') mLog.mEvents.push_back("''");
-        mLog.mEvents.back().insert(mLog.mEvents.back().size() - 1, Narrow(inText));
+        mLog.mEvents.back().insert(mLog.mEvents.back().size() - 1, Readable(inText));
     }
 
 private:

@@ -2,14 +2,14 @@
 // chunk set through which a block manager keeps its chunks.
 #pragma once
 
+#include "platform/TaggedLifo.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <set>
 #include <vector>
-
-#include "platform/TaggedLifo.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VELMORA_POISON_BLOCKS 1

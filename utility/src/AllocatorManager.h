@@ -2,17 +2,17 @@
 // fixed-size blocks carved from chunks, with lock-free fast paths and a mutex for the slow ones.
 #pragma once
 
-#include <algorithm>
-#include <cstddef>
-#include <cstdint>
-#include <new>
+#include "velmora/threads/GuardedPointer.h"
+#include "velmora/utility/SmallBlockAllocator.h"
+#include "utility/src/AllocatorChunk.h"
 
 #include <boost/thread/lock_types.hpp>
 #include <boost/thread/recursive_mutex.hpp>
 
-#include "velmora/threads/GuardedPointer.h"
-#include "velmora/utility/SmallBlockAllocator.h"
-#include "utility/src/AllocatorChunk.h"
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <new>
 
 namespace velmora::utility {
 

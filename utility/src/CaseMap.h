@@ -1,8 +1,10 @@
 // utility/src/CaseMap.h — the case map behind the case functions and its one-time fill.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <map>
+#include <memory>
 
 #include "velmora/UTFString.h"
 
@@ -22,8 +24,19 @@ struct CaseEntry {
 
 /// The library's single case table. After the fill it is only read, from any thread.
 struct CaseMap {
+    using Page = std::array<const CaseEntry*, 256>;
+
+    /// The entry of inUnit, or null: two indexed loads instead of a walk down the tree.
+    const CaseEntry* Find(unsigned short inUnit) const {
+        const std::unique_ptr<Page>& page = mPages[inUnit >> 8];
+        return page ? (*page)[inUnit & 0xFF] : nullptr;
+    }
+
     std::map<unsigned short, CaseEntry> mEntries;
-    /// Set, with release order, once every entry is in.
+    /// An index into mEntries by high and then low byte, with a page only where keys lie;
+    /// built by the fill after the entries.
+    std::array<std::unique_ptr<Page>, 256> mPages;
+    /// Set, with release order, once every entry and the index are in.
     std::atomic<bool> mFilledB{false};
 };
 
@@ -35,7 +48,8 @@ const CaseMap& GetCaseMap();
 bool IsCaseMapFilled();
 
 /// Inserts every generated row into ioMap, finding or creating each key's entry before
-/// assigning it, so a map left half-filled by an exception ends with each key once.
+/// assigning it, so a map left half-filled by an exception ends with each key once; then
+/// indexes the entries and sets the filled flag.
 void FillCaseMap(CaseMap& ioMap);
 
 /// inText with each unit that has an entry replaced by the entry's inMember string.

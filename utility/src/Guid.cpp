@@ -1,6 +1,7 @@
 // GUIDs: the strict, locale-free text form, creation through the platform and the streams.
 #include "velmora/utility/Guid.h"
 
+#include "velmora/TextStreams.h"
 #include "velmora/config/Errors.h"
 #include "platform/Uuid.h"
 
@@ -157,6 +158,18 @@ std::ostream& operator<<(std::ostream& inStream, const Guid& inGuid) {
     char text[kTextLength];
     FormatText(inGuid.GetGUID(), text);
     return inStream << std::string_view(text, kTextLength);
+}
+
+std::basic_istream<unsigned short>& operator>>(std::basic_istream<unsigned short>& inStream, Guid& outGuid) {
+    UTF16String word;
+    if (inStream >> word) outGuid = Guid(word);
+    return inStream;
+}
+
+std::basic_ostream<unsigned short>& operator<<(std::basic_ostream<unsigned short>& inStream, const Guid& inGuid) {
+    unsigned short text[kTextLength];
+    FormatText(inGuid.GetGUID(), text);
+    return inStream << std::basic_string_view<unsigned short>(text, kTextLength);
 }
 
 }  // namespace velmora::utility

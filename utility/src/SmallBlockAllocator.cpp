@@ -37,11 +37,8 @@ void BuildSizeClassTable(AllocatorInterface** ioTable) {
 }
 
 bool EnsureInitialized() {
-    std::int32_t state = S_initState.load(std::memory_order_acquire);
-    if (state == kInitialized) [[likely]]
+    if (S_initState.load(std::memory_order_acquire) == kInitialized) [[likely]]
         return true;
-    // Only the caller that moves the state out of kNotInitialized builds; one that arrives while
-    // another builds must fail this exchange, so the expected value is never the one just read.
     std::int32_t expected = kNotInitialized;
     if (!S_initState.compare_exchange_strong(expected, kInitializing)) return expected == kInitialized;
     // A failure below leaves kInitializing for good, and the aligned heap serves every later call:
@@ -51,7 +48,8 @@ bool EnsureInitialized() {
     S_manager66080P = S_managerStorage<kSizeClassCount + 1>.Construct();
     if (InitializationPauseHook hook = gPauseHook.load()) hook();
     // Everything above is written before this exchange, so a reader of kInitialized sees it all.
-    S_initState.store(kInitialized);
+    expected = kInitializing;
+    S_initState.compare_exchange_strong(expected, kInitialized);
     return true;
 }
 

@@ -2,14 +2,14 @@
 // the size-class table and the initialisation state.
 #pragma once
 
+#include "utility/src/AllocatorManager.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <utility>
-
-#include "utility/src/AllocatorManager.h"
 
 namespace velmora::utility::impl {
 

@@ -16,7 +16,7 @@ template class std::num_put<unsigned short>;
 template class std::num_get<unsigned char>;
 template class std::num_put<unsigned char>;
 
-namespace velmora::utility::impl {
+namespace velmora::utility {
 namespace {
 
 constexpr unsigned kASCIILimit = 0x80;
@@ -171,6 +171,8 @@ template class UnitCtype<unsigned char>;
 template class UnitNumpunct<unsigned short>;
 template class UnitNumpunct<unsigned char>;
 
+namespace impl {
+
 std::locale AddUnitFacets(const std::locale& inBase) {
     // Streams are built often and mostly over the same global locale; one entry per thread
     // keeps the facets, and the number caches that hang off them, from being built every time.
@@ -186,7 +188,8 @@ std::locale AddUnitFacets(const std::locale& inBase) {
     return sCache->mAugmented;
 }
 
-}  // namespace velmora::utility::impl
+}  // namespace impl
+}  // namespace velmora::utility
 
 namespace std {
 

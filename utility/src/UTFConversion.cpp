@@ -4,7 +4,7 @@
 #include "utility/src/UTFConversionImpl.h"
 
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace velmora::utility {
 namespace impl {
@@ -15,6 +15,7 @@ constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
 
 constexpr bool IsHighSurrogate(unsigned short inUnit) { return inUnit >= 0xD800 && inUnit <= 0xDBFF; }
 constexpr bool IsLowSurrogate(unsigned short inUnit) { return inUnit >= 0xDC00 && inUnit <= 0xDFFF; }
+constexpr bool IsContinuation(unsigned char inByte) { return (inByte & 0xC0) == 0x80; }
 
 // Copies the run of ASCII bytes at ioSource eight at a time, as long as both sides have room
 // for a whole word; the caller handles the tail and whatever stops the run.
@@ -31,21 +32,15 @@ void CopyASCIIWords(const unsigned char*& ioSource, const unsigned char* inSourc
     }
 }
 
-// The bytes that the units [inText, first NUL) take in UTF-8.
+// The bytes that the units [inText, first NUL) take in UTF-8. Every unit from 0x800 on counts
+// three, and each pair, a high surrogate right before a low one, two less: a low surrogate is
+// never the first half, so pairs never overlap.
 std::size_t EncodedLength(const unsigned short* inText) noexcept {
     std::size_t bytes = 0;
     for (const unsigned short* p = inText; *p != 0; ++p) {
         const unsigned short unit = *p;
-        if (unit < 0x80) {
-            bytes += 1;
-        } else if (unit < 0x800) {
-            bytes += 2;
-        } else if (IsHighSurrogate(unit) && IsLowSurrogate(p[1])) {  // p[1] exists: *p is not NUL
-            bytes += 4;
-            ++p;
-        } else {
-            bytes += 3;
-        }
+        bytes += 1 + (unit >= 0x80) + (unit >= 0x800);
+        if (IsHighSurrogate(unit) && IsLowSurrogate(p[1])) bytes -= 2;  // p[1] exists: *p is not NUL
     }
     return bytes;
 }
@@ -91,7 +86,36 @@ ConversionResult UTF8to16Impl(const unsigned char*& ioSource, const unsigned cha
                 continue;
             }
         }
-        const int trail = kUTF8TrailCounts[*source];
+        // The two-, three- and four-byte forms are decoded directly. Whatever they do not take,
+        // a sequence cut short or illegal and a full target included, goes the general way.
+        const unsigned char lead = *source;
+        if (target < inTargetEnd) {
+            const std::ptrdiff_t left = inSourceEnd - source;
+            if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && IsContinuation(source[1])) {
+                *target++ = static_cast<unsigned short>(((lead & 0x1F) << 6) | (source[1] & 0x3F));
+                source += 2;
+                continue;
+            }
+            if ((lead & 0xF0) == 0xE0 && left >= 3 && IsContinuation(source[1]) && IsContinuation(source[2]) &&
+                (lead != 0xE0 || source[1] >= 0xA0)) {
+                *target++ = static_cast<unsigned short>(((lead & 0x0F) << 12) | ((source[1] & 0x3F) << 6) |
+                                                        (source[2] & 0x3F));
+                source += 3;
+                continue;
+            }
+            if (lead >= 0xF0 && lead <= 0xF4 && left >= 4 && inTargetEnd - target >= 2 && IsContinuation(source[1]) &&
+                IsContinuation(source[2]) && IsContinuation(source[3]) && (lead != 0xF0 || source[1] >= 0x90) &&
+                (lead != 0xF4 || source[1] <= 0x8F)) {
+                const std::uint32_t value = (static_cast<std::uint32_t>(lead & 0x07) << 18) |
+                                            ((source[1] & 0x3Fu) << 12) | ((source[2] & 0x3Fu) << 6) |
+                                            (source[3] & 0x3Fu);
+                *target++ = static_cast<unsigned short>(0xD800 + ((value - 0x10000) >> 10));
+                *target++ = static_cast<unsigned short>(0xDC00 + ((value - 0x10000) & 0x3FF));
+                source += 4;
+                continue;
+            }
+        }
+        const int trail = kUTF8TrailCounts[lead];
         if (trail >= inSourceEnd - source) {
             result = kSourceExhausted;
             break;
@@ -154,28 +178,25 @@ void UTF16to8Impl(const unsigned short* inText, std::size_t inLengthHint, UTF8St
     outResult.resize(start + EncodedLength(inText));
     unsigned char* out = outResult.data() + start;
     for (const unsigned short* p = inText; *p != 0; ++p) {
-        std::uint32_t value = *p;
-        int length;
-        if (value < 0x80) {
-            length = 1;
-        } else if (value < 0x800) {
-            length = 2;
+        const std::uint32_t unit = *p;
+        if (unit < 0x80) {
+            *out++ = static_cast<unsigned char>(unit);
+        } else if (unit < 0x800) {
+            *out++ = static_cast<unsigned char>(kUTF8LeadMarks[2] | (unit >> 6));
+            *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
         } else if (IsHighSurrogate(*p) && IsLowSurrogate(p[1])) {
-            value = ((value - 0xD800) << 10) + (p[1] - 0xDC00u) + 0x10000;
-            length = 4;
+            const std::uint32_t value = ((unit - 0xD800) << 10) + (p[1] - 0xDC00u) + 0x10000;
             ++p;
+            *out++ = static_cast<unsigned char>(kUTF8LeadMarks[4] | (value >> 18));
+            *out++ = static_cast<unsigned char>(0x80 | ((value >> 12) & 0x3F));
+            *out++ = static_cast<unsigned char>(0x80 | ((value >> 6) & 0x3F));
+            *out++ = static_cast<unsigned char>(0x80 | (value & 0x3F));
         } else {
-            length = 3;
+            // Any other unit, a surrogate without its partner included, takes three bytes.
+            *out++ = static_cast<unsigned char>(kUTF8LeadMarks[3] | (unit >> 12));
+            *out++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
+            *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
         }
-        // Each sequence is written from its last byte back to its lead byte.
-        unsigned char* cursor = out + length;
-        switch (length) {
-            case 4: *--cursor = static_cast<unsigned char>(0x80 | (value & 0x3F)); value >>= 6; [[fallthrough]];
-            case 3: *--cursor = static_cast<unsigned char>(0x80 | (value & 0x3F)); value >>= 6; [[fallthrough]];
-            case 2: *--cursor = static_cast<unsigned char>(0x80 | (value & 0x3F)); value >>= 6; [[fallthrough]];
-            default: *--cursor = static_cast<unsigned char>(value | kUTF8LeadMarks[length]); break;
-        }
-        out += length;
     }
 }
 
@@ -183,12 +204,13 @@ void UTF16to8Impl(const unsigned short* inText, std::size_t inLengthHint, UTF8St
 
 UTF16String UTF8to16(const UTF8String& inText) {
     if (inText.empty()) return UTF16String();
-    // No byte yields more than one unit, so a buffer of one unit per byte never runs out.
-    std::vector<unsigned short> buffer(inText.size());
+    // No byte yields more than one unit, so a buffer of one unit per byte never runs out. It
+    // comes from the standard heap and is left unfilled: only what is decoded is read back.
+    const auto buffer = std::make_unique_for_overwrite<unsigned short[]>(inText.size());
     const unsigned char* source = inText.data();
-    unsigned short* target = buffer.data();
-    impl::UTF8to16Impl(source, source + inText.size(), target, target + buffer.size());
-    return UTF16String(buffer.data(), static_cast<std::size_t>(target - buffer.data()));
+    unsigned short* target = buffer.get();
+    impl::UTF8to16Impl(source, source + inText.size(), target, target + inText.size());
+    return UTF16String(buffer.get(), static_cast<std::size_t>(target - buffer.get()));
 }
 
 UTF8String UTF16to8(const UTF16String& inText) {

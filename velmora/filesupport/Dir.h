@@ -40,6 +40,10 @@ public:
     /// the whole normalised. With an empty inParent the result is inName alone; an empty inName
     /// leaves the folder as it was.
     Dir(const Dir& inParent, const UTF16String& inName);
+    /// As Dir(inParent, inName); with inResolveAlias, a shortcut file of that name that leads to
+    /// a folder gives that folder instead (see Shortcuts.h). A shortcut to a file, a broken one
+    /// and anything else give the joined path.
+    Dir(const Dir& inParent, const UTF16String& inName, bool inResolveAlias);
     /// Takes inHelper's path as it is, without normalising it again.
     explicit Dir(const DirHelper& inHelper);
 

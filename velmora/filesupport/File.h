@@ -50,6 +50,10 @@ public:
     explicit File(const UTF16String& inPath);
     /// As FileHelper(inFolder, inName).
     File(const Dir& inFolder, const UTF16String& inName);
+    /// As File(inFolder, inName); with inResolveAlias, a shortcut of that name that leads to a
+    /// file gives that file instead (see Shortcuts.h). A shortcut to a folder, a broken one and
+    /// any other file give the joined path.
+    File(const Dir& inFolder, const UTF16String& inName, bool inResolveAlias);
     /// Takes inHelper's path as it is, without normalising it again.
     explicit File(const FileHelper& inHelper);
 

@@ -2,12 +2,12 @@
 // without waiting, writers replace it once every reader has left.
 #pragma once
 
-#include <utility>
+#include "velmora/threads/ReadWriteLock.h"
 
 #include <boost/noncopyable.hpp>
 #include <boost/thread/exceptions.hpp>
 
-#include "velmora/threads/ReadWriteLock.h"
+#include <utility>
 
 namespace velmora::threads {
 
@@ -96,6 +96,8 @@ public:
     };
 
 private:
+    friend struct impl::ReadWriteLockAccess;
+
     P mValue;
     ReadWriteLock mLock;
 };

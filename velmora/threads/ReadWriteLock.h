@@ -2,14 +2,14 @@
 // and the guards of its two sides.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
+#include "velmora/Export.h"
 
 #include <boost/noncopyable.hpp>
 #include <boost/thread/condition_variable.hpp>
 #include <boost/thread/mutex.hpp>
 
-#include "velmora/Export.h"
+#include <atomic>
+#include <cstdint>
 
 namespace velmora::threads {
 

@@ -96,4 +96,11 @@ VELMORA_API std::istream& operator>>(std::istream& inStream, Guid& outGuid);
 /// Writes the lower-case text form.
 VELMORA_API std::ostream& operator<<(std::ostream& inStream, const Guid& inGuid);
 
+/// The same on the library's UTF-16 streams (iUTF16StringStream, oUTF16StringStream and
+/// UTF16OutputStream of velmora/TextStreams.h), whose text-unit facets the word extraction needs.
+VELMORA_API std::basic_istream<unsigned short>& operator>>(std::basic_istream<unsigned short>& inStream,
+                                                           Guid& outGuid);
+VELMORA_API std::basic_ostream<unsigned short>& operator<<(std::basic_ostream<unsigned short>& inStream,
+                                                           const Guid& inGuid);
+
 }  // namespace velmora::utility

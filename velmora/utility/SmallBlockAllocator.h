@@ -2,11 +2,11 @@
 // standard-allocator adapter through which those strings reach it.
 #pragma once
 
+#include "velmora/Export.h"
+
 #include <cstddef>
 #include <new>
 #include <type_traits>
-
-#include "velmora/Export.h"
 
 /// Small blocks (up to 8192 bytes, and exactly 4128 or 66080 bytes) come from fixed-size block
 /// managers with lock-free fast paths; every other size comes from the aligned heap. A block is

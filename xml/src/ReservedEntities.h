@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
 
 namespace velmora::xml::impl {
 
@@ -35,6 +36,20 @@ constexpr std::size_t MatchReservedEntity(const Unit* inText, std::size_t inLeng
         }
     }
     return 0;
+}
+
+/// Appends ASCII text to a string of bytes or of UTF-16 units. Unlike the iterator-range append,
+/// which builds a temporary string when the iterator's type differs, it copies in place.
+template <class String>
+void AppendASCII(String& ioOut, std::string_view inText) {
+    using Unit = typename String::value_type;
+    if constexpr (sizeof(Unit) == 1) {
+        ioOut.append(reinterpret_cast<const Unit*>(inText.data()), inText.size());
+    } else {
+        const std::size_t start = ioOut.size();
+        ioOut.resize(start + inText.size());
+        for (std::size_t i = 0; i < inText.size(); ++i) ioOut[start + i] = static_cast<unsigned char>(inText[i]);
+    }
 }
 
 }  // namespace velmora::xml::impl

@@ -21,7 +21,7 @@ void AppendEncoded(const String& inText, String& ioOut) {
         if (entity.empty())
             ioOut.push_back(unit);
         else
-            ioOut.append(entity.begin(), entity.end());
+            impl::AppendASCII(ioOut, entity);
     }
 }
 

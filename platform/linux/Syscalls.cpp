@@ -1,0 +1,76 @@
+// The fault seam of the file calls and the retrying open.
+#include "platform/linux/Syscalls.h"
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include <fcntl.h>
+
+#include "velmora/UTFString.h"
+
+namespace velmora::platform {
+namespace {
+
+struct ArmedFault {
+    fs::Call mCall;
+    int mNativeError;
+    UTF16String mOnlyPath;
+};
+
+struct FaultTable {
+    std::mutex mMutex;
+    std::vector<ArmedFault> mFaults;
+    std::atomic<bool> mAnyArmed{false};
+};
+
+// Never destroyed, so a call from a static destructor still finds it.
+FaultTable& Faults() {
+    static FaultTable* const table = new FaultTable;
+    return *table;
+}
+
+}  // namespace
+
+namespace impl {
+
+std::optional<int> ArmedFaultFor(fs::Call inCall, PathView inPath) {
+    FaultTable& table = Faults();
+    // Production code never arms a fault; this load is all it pays.
+    if (!table.mAnyArmed.load(std::memory_order_acquire)) return std::nullopt;
+    std::lock_guard<std::mutex> lock(table.mMutex);
+    for (const ArmedFault& fault : table.mFaults) {
+        if (fault.mCall == inCall && (fault.mOnlyPath.empty() || PathView(fault.mOnlyPath) == inPath))
+            return fault.mNativeError;
+    }
+    return std::nullopt;
+}
+
+int OpenRetrying(const char* inPath, int inFlags, mode_t inMode) {
+    int fd;
+    do {
+        fd = ::open(inPath, inFlags, inMode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+}  // namespace impl
+
+namespace fs {
+
+void InjectFault(Call inCall, int inNativeError, PathView inOnlyPath) {
+    FaultTable& table = Faults();
+    std::lock_guard<std::mutex> lock(table.mMutex);
+    table.mFaults.push_back({inCall, inNativeError, UTF16String(inOnlyPath)});
+    table.mAnyArmed.store(true, std::memory_order_release);
+}
+
+void ClearFaults() noexcept {
+    FaultTable& table = Faults();
+    std::lock_guard<std::mutex> lock(table.mMutex);
+    table.mFaults.clear();
+    table.mAnyArmed.store(false, std::memory_order_release);
+}
+
+}  // namespace fs
+}  // namespace velmora::platform

@@ -1,0 +1,293 @@
+// Escaped character data and classic-locale numbers of the prop.map format.
+#include "proplist/src/PropMapText.h"
+
+#include "xml/src/ReservedEntities.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <type_traits>
+
+namespace velmora::proplist::impl {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr std::string_view kCarriageReturn = "&#13;";
+
+enum ByteClass : unsigned char { kCopy, kReserved, kCR, kForbidden, kLead };
+
+constexpr std::array<unsigned char, 256> kByteClasses = [] {
+    std::array<unsigned char, 256> classes{};
+    for (unsigned b = 0; b < 256; ++b) {
+        if (b < 0x20)
+            classes[b] = b == '\t' || b == '\n' ? kCopy : b == '\r' ? kCR : kForbidden;
+        else if (!xml::impl::ReservedEntity(b).empty())
+            classes[b] = kReserved;
+        else
+            classes[b] = b < 0x80 ? kCopy : kLead;
+    }
+    return classes;
+}();
+
+// Handles an ASCII character that is not copied as it is.
+void AppendSpecialASCII(unsigned inUnit, UTF8String& ioOut) {
+    switch (kByteClasses[inUnit]) {
+        case kReserved: xml::impl::AppendASCII(ioOut, xml::impl::ReservedEntity(inUnit)); break;
+        case kCR: xml::impl::AppendASCII(ioOut, kCarriageReturn); break;
+        default: xml::impl::AppendASCII(ioOut, kReplacement); break;
+    }
+}
+
+constexpr bool IsXMLCharacter(std::uint32_t inCodePoint) {
+    return (inCodePoint < 0xD800 || inCodePoint > 0xDFFF) && inCodePoint != 0xFFFE && inCodePoint != 0xFFFF &&
+           inCodePoint <= 0x10FFFF;
+}
+
+bool IsContinuation(unsigned char inByte) { return (inByte & 0xC0) == 0x80; }
+
+// The length of the well-formed sequence of an XML character at inText, or 0, with in
+// outConsumed how many bytes one U+FFFD stands for: a whole sequence that is complete in form
+// but names no XML character (an overlong form, a surrogate, U+FFFE), else the bytes up to the
+// first that cannot continue it.
+std::size_t ValidSequence(const unsigned char* inText, std::size_t inLeft, std::size_t& outConsumed) {
+    const unsigned char lead = inText[0];
+    const std::size_t trail = lead >= 0xC0 && lead < 0xE0 ? 1 : lead >= 0xE0 && lead < 0xF0 ? 2 : lead >= 0xF0 && lead < 0xF8 ? 3 : 0;
+    std::size_t have = 1;
+    while (have <= trail && have < inLeft && IsContinuation(inText[have])) ++have;
+    outConsumed = have;
+    if (trail == 0 || have != trail + 1) return 0;
+    std::uint32_t codePoint = lead & (0x3Fu >> trail);
+    for (std::size_t i = 1; i <= trail; ++i) codePoint = (codePoint << 6) | (inText[i] & 0x3Fu);
+    constexpr std::uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    return codePoint >= kSmallest[trail] && IsXMLCharacter(codePoint) ? have : 0;
+}
+
+void AppendUTF8(std::uint32_t inCodePoint, UTF8String& ioOut) {
+    unsigned char bytes[4];
+    std::size_t length;
+    if (inCodePoint < 0x800) {
+        bytes[0] = static_cast<unsigned char>(0xC0 | (inCodePoint >> 6));
+        length = 2;
+    } else if (inCodePoint < 0x10000) {
+        bytes[0] = static_cast<unsigned char>(0xE0 | (inCodePoint >> 12));
+        length = 3;
+    } else {
+        bytes[0] = static_cast<unsigned char>(0xF0 | (inCodePoint >> 18));
+        length = 4;
+    }
+    for (std::size_t i = 1; i < length; ++i)
+        bytes[i] = static_cast<unsigned char>(0x80 | ((inCodePoint >> (6 * (length - 1 - i))) & 0x3F));
+    ioOut.append(bytes, length);
+}
+
+template <class T>
+constexpr bool kIsFloat = std::is_floating_point_v<T>;
+
+bool IsClassicSpace(char inCharacter) {
+    return inCharacter == ' ' || (inCharacter >= '\t' && inCharacter <= '\r');
+}
+
+bool IsDigit(char inCharacter) { return inCharacter >= '0' && inCharacter <= '9'; }
+
+// Whether a decimal number that from_chars found out of range is too large (rather than too
+// small): its decimal exponent, counted from its first significant digit, is positive.
+bool MagnitudeAboveOne(const char* inFirst, const char* inLast) {
+    long long exponent = 0;
+    const char* p = inFirst;
+    bool significant = false;
+    for (; p != inLast && IsDigit(*p); ++p) {
+        significant = significant || *p != '0';
+        if (significant) ++exponent;
+    }
+    if (p != inLast && *p == '.')
+        for (++p; p != inLast && IsDigit(*p); ++p) {
+            if (!significant && *p == '0') --exponent;
+            significant = significant || *p != '0';
+        }
+    if (p != inLast && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool negative = p != inLast && *p == '-';
+        if (p != inLast && (*p == '-' || *p == '+')) ++p;
+        long long written = 0;
+        for (; p != inLast && IsDigit(*p); ++p) written = std::min(written * 10 + (*p - '0'), 1LL << 40);
+        exponent += negative ? -written : written;
+    }
+    return exponent > 0;
+}
+
+template <class T>
+T ReadUnsigned(bool inNegative, unsigned long long inMagnitude, bool inOverflow) {
+    constexpr T kMax = std::numeric_limits<T>::max();
+    if (inOverflow || inMagnitude > kMax) return kMax;
+    const T value = static_cast<T>(inMagnitude);
+    return inNegative ? static_cast<T>(T(0) - value) : value;
+}
+
+template <class T>
+T ReadSigned(bool inNegative, unsigned long long inMagnitude, bool inOverflow) {
+    using Unsigned = std::make_unsigned_t<T>;
+    constexpr auto kMax = static_cast<unsigned long long>(std::numeric_limits<T>::max());
+    if (inNegative) {
+        if (inOverflow || inMagnitude > kMax + 1) return std::numeric_limits<T>::min();
+        return static_cast<T>(Unsigned(0) - static_cast<Unsigned>(inMagnitude));
+    }
+    return inOverflow || inMagnitude > kMax ? std::numeric_limits<T>::max() : static_cast<T>(inMagnitude);
+}
+
+// The significant digits of the shortest text that reads back as inValue.
+template <class T>
+int ShortestDigits(T inValue) {
+    char text[48];
+    const char* const end = std::to_chars(text, text + sizeof text, inValue, std::chars_format::scientific).ptr;
+    const char* const mantissaEnd = std::find(static_cast<const char*>(text), end, 'e');
+    return static_cast<int>(std::count_if(static_cast<const char*>(text), mantissaEnd, IsDigit));
+}
+
+template <class T>
+void AppendFloatingPoint(T inValue, UTF8String& ioOut) {
+    constexpr int kPlain = 6;
+    constexpr int kMost = std::numeric_limits<T>::max_digits10;
+    char text[48];
+    const auto format = [&](int inPrecision) {
+        const double widened = inValue;
+        return std::to_chars(text, text + sizeof text, widened, std::chars_format::general, inPrecision).ptr;
+    };
+    const auto readsBack = [&](const char* inEnd) {
+        return ReadNumber<T>(std::string_view(text, static_cast<std::size_t>(inEnd - text))) == inValue;
+    };
+    const char* end = format(kPlain);
+    if (std::isfinite(inValue) && !readsBack(end)) {
+        // Near a power of two the correctly rounded text of the shortest length can still miss.
+        int precision = std::max(kPlain + 1, ShortestDigits(inValue));
+        end = format(precision);
+        while (precision < kMost && !readsBack(end)) end = format(++precision);
+    }
+    ioOut.append(reinterpret_cast<const unsigned char*>(text), static_cast<std::size_t>(end - text));
+}
+
+}  // namespace
+
+void AppendEscapedText(std::span<const unsigned char> inText, UTF8String& ioOut) {
+    const unsigned char* p = inText.data();
+    const unsigned char* const end = p + inText.size();
+    while (p != end) {
+        const unsigned char* run = p;
+        while (p != end && kByteClasses[*p] == kCopy) ++p;
+        ioOut.append(run, p);
+        if (p == end) break;
+        if (kByteClasses[*p] != kLead) {
+            AppendSpecialASCII(*p++, ioOut);
+            continue;
+        }
+        std::size_t consumed = 0;
+        if (const std::size_t length = ValidSequence(p, static_cast<std::size_t>(end - p), consumed)) {
+            ioOut.append(p, p + length);
+        } else {
+            xml::impl::AppendASCII(ioOut, kReplacement);
+        }
+        p += consumed;
+    }
+}
+
+void AppendEscapedText(const UTF16String& inText, UTF8String& ioOut) {
+    ioOut.reserve(ioOut.size() + inText.size());
+    for (std::size_t i = 0; i < inText.size(); ++i) {
+        std::uint32_t unit = inText[i];
+        if (unit < 0x80) {
+            if (kByteClasses[unit] == kCopy)
+                ioOut.push_back(static_cast<unsigned char>(unit));
+            else
+                AppendSpecialASCII(unit, ioOut);
+            continue;
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < inText.size() && inText[i + 1] >= 0xDC00 &&
+            inText[i + 1] <= 0xDFFF)
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (inText[++i] - 0xDC00u);
+        if (IsXMLCharacter(unit))
+            AppendUTF8(unit, ioOut);
+        else
+            xml::impl::AppendASCII(ioOut, kReplacement);
+    }
+}
+
+void AppendNumber(unsigned long long inValue, UTF8String& ioOut) {
+    char text[24];
+    ioOut.append(reinterpret_cast<const unsigned char*>(text), std::to_chars(text, text + sizeof text, inValue).ptr - text);
+}
+
+void AppendNumber(long long inValue, UTF8String& ioOut) {
+    char text[24];
+    ioOut.append(reinterpret_cast<const unsigned char*>(text), std::to_chars(text, text + sizeof text, inValue).ptr - text);
+}
+
+void AppendNumber(float inValue, UTF8String& ioOut) { AppendFloatingPoint(inValue, ioOut); }
+void AppendNumber(double inValue, UTF8String& ioOut) { AppendFloatingPoint(inValue, ioOut); }
+
+template <class T>
+T ReadNumber(std::string_view inText) noexcept {
+    const char* p = inText.data();
+    const char* const end = p + inText.size();
+    while (p != end && IsClassicSpace(*p)) ++p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    // The sign is taken here; one that from_chars would take as well is a second sign.
+    if (p == end || *p == '-') return T(0);
+    if constexpr (kIsFloat<T>) {
+        T value = 0;
+        const auto [last, error] = std::from_chars(p, end, value, std::chars_format::general);
+        if (last == p) return T(0);
+        if (error == std::errc::result_out_of_range)
+            value = MagnitudeAboveOne(p, last) ? std::numeric_limits<T>::max() : T(0);
+        return negative ? -value : value;
+    } else {
+        unsigned long long magnitude = 0;
+        const auto [last, error] = std::from_chars(p, end, magnitude);
+        if (last == p) return T(0);
+        const bool overflow = error == std::errc::result_out_of_range;
+        if constexpr (std::is_signed_v<T>)
+            return ReadSigned<T>(negative, magnitude, overflow);
+        else
+            return ReadUnsigned<T>(negative, magnitude, overflow);
+    }
+}
+
+template <class T>
+T ReadNumber(const UTF16String& inText) noexcept {
+    // Only ASCII can belong to a number: the word after the white space is copied, in place
+    // when it is short.
+    std::size_t start = 0;
+    while (start < inText.size() && inText[start] < 0x80 && IsClassicSpace(static_cast<char>(inText[start]))) ++start;
+    std::size_t stop = start;
+    while (stop < inText.size() && inText[stop] < 0x80 && !IsClassicSpace(static_cast<char>(inText[stop]))) ++stop;
+    char local[64];
+    std::string heap;
+    char* text = local;
+    if (stop - start > sizeof local) {
+        try {
+            heap.resize(stop - start);
+        } catch (...) {
+            return T(0);
+        }
+        text = heap.data();
+    }
+    for (std::size_t i = start; i < stop; ++i) text[i - start] = static_cast<char>(inText[i]);
+    return ReadNumber<T>(std::string_view(text, stop - start));
+}
+
+#define VELMORA_READ_NUMBER(T)                              \
+    template T ReadNumber<T>(std::string_view) noexcept; \
+    template T ReadNumber<T>(const UTF16String&) noexcept;
+VELMORA_READ_NUMBER(unsigned short)
+VELMORA_READ_NUMBER(std::uint32_t)
+VELMORA_READ_NUMBER(std::int32_t)
+VELMORA_READ_NUMBER(long long)
+VELMORA_READ_NUMBER(unsigned long long)
+VELMORA_READ_NUMBER(float)
+VELMORA_READ_NUMBER(double)
+#undef VELMORA_READ_NUMBER
+
+}  // namespace velmora::proplist::impl

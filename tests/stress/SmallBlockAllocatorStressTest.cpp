@@ -1,0 +1,136 @@
+// The allocator under many threads: random sizes, blocks freed on other threads, every block
+// filled with a pattern that is checked before it goes back; at rest the managers' books agree
+// with their chunks.
+#include "velmora/utility/SmallBlockAllocator.h"
+
+#include "tests/support/AllocatorProbe.h"
+#include "tests/support/StressScale.h"
+#include "utility/src/SmallBlockAllocatorImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace velmora::utility {
+namespace {
+
+namespace sba = SmallBlockAllocator;
+
+struct Block {
+    unsigned char* mData;
+    unsigned int mSize;
+};
+
+unsigned char PatternOf(const Block& inBlock) {
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(inBlock.mData);
+    return static_cast<unsigned char>((address >> 4) ^ (address >> 12) ^ inBlock.mSize);
+}
+
+// Large blocks are marked at both ends only, to keep the test quick.
+std::size_t MarkedBytes(const Block& inBlock) { return inBlock.mSize <= 8192 ? inBlock.mSize : 64; }
+
+void Fill(const Block& inBlock) {
+    const std::size_t marked = MarkedBytes(inBlock);
+    std::memset(inBlock.mData, PatternOf(inBlock), marked);
+    if (marked < inBlock.mSize) std::memset(inBlock.mData + inBlock.mSize - marked, PatternOf(inBlock), marked);
+}
+
+bool Intact(const Block& inBlock) {
+    const std::size_t marked = MarkedBytes(inBlock);
+    const unsigned char pattern = PatternOf(inBlock);
+    for (std::size_t i = 0; i < marked; ++i) {
+        if (inBlock.mData[i] != pattern || inBlock.mData[inBlock.mSize - 1 - i] != pattern) return false;
+    }
+    return true;
+}
+
+unsigned int RandomSize(std::mt19937& ioRandom) {
+    const unsigned int pick = ioRandom() % 1000;
+    if (pick < 700) return ioRandom() % 257;               // the busy small classes
+    if (pick < 950) return 257 + ioRandom() % (8192 - 256);  // every other class
+    if (pick < 970) return 4128;
+    if (pick < 980) return 66080;
+    return 8193 + ioRandom() % 60000;                      // the aligned heap
+}
+
+class Mailbox {
+public:
+    void Post(const Block& inBlock) {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mBlocks.push_back(inBlock);
+    }
+    std::vector<Block> Take() {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return std::exchange(mBlocks, {});
+    }
+
+private:
+    std::mutex mMutex;
+    std::vector<Block> mBlocks;
+};
+
+TEST(SmallBlockAllocatorStressTest, ThreadsShareTheManagersWithoutLosingOrCorruptingABlock) {
+    const int threadCount = testing::StressThreads();
+    const int operations = testing::StressCount(100000);
+    constexpr std::size_t kWindow = 256;
+    std::vector<Mailbox> mailboxes(threadCount);
+    std::atomic<long> damaged{0};
+
+    const auto release = [&](const Block& inBlock) {
+        if (!Intact(inBlock)) ++damaged;
+        sba::Dispose(inBlock.mData, inBlock.mSize);
+    };
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back([&, t] {
+            std::mt19937 random(1234u + static_cast<unsigned int>(t));
+            std::vector<Block> live;
+            live.reserve(kWindow);
+            for (int i = 0; i < operations; ++i) {
+                if (i % 64 == 0)
+                    for (const Block& block : mailboxes[t].Take()) release(block);
+                if (live.size() < kWindow && (live.empty() || random() % 2 == 0)) {
+                    const unsigned int size = RandomSize(random);
+                    Block block{static_cast<unsigned char*>(sba::Allocate(size)), size};
+                    ASSERT_NE(block.mData, nullptr);
+                    Fill(block);
+                    live.push_back(block);
+                    continue;
+                }
+                const std::size_t at = random() % live.size();
+                const Block block = live[at];
+                live[at] = live.back();
+                live.pop_back();
+                // One block in four goes to another thread to be freed there.
+                if (random() % 4 == 0) {
+                    mailboxes[(t + 1 + random() % (threadCount - 1)) % threadCount].Post(block);
+                } else {
+                    release(block);
+                }
+            }
+            for (const Block& block : live) release(block);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (Mailbox& mailbox : mailboxes)
+        for (const Block& block : mailbox.Take()) release(block);
+
+    EXPECT_EQ(damaged.load(), 0);
+    std::size_t index = 0;
+    impl::ForEachManager([&](auto& inManager) {
+        SCOPED_TRACE(inManager.BlockSize());
+        EXPECT_EQ(impl::AllocatorManagerAccess::CheckAtRest(inManager), "");
+        // Every block went back; the chunk-level managers still lend the classes' kept chunks.
+        if (index++ < impl::kSizeClassCount) EXPECT_EQ(impl::AllocatorManagerAccess::BlocksInUse(inManager), 0);
+    });
+}
+
+}  // namespace
+}  // namespace velmora::utility

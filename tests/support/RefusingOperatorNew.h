@@ -1,0 +1,26 @@
+// tests/support/RefusingOperatorNew.h — replaces the program's operator new with one that can be
+// told to refuse an allocation. Include it in exactly one source file of a test program.
+#pragma once
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace velmora::testing {
+
+/// The standard heap refuses (std::bad_alloc) the allocation that comes after inSucceeding more
+/// succeed; -1 lets every allocation through. Any thread's allocations count.
+inline std::atomic<int> gNewsBeforeRefusal{-1};
+
+inline void RefuseNewAfter(int inSucceeding) { gNewsBeforeRefusal.store(inSucceeding); }
+
+}  // namespace velmora::testing
+
+void* operator new(std::size_t inSize) {
+    if (velmora::testing::gNewsBeforeRefusal.load() >= 0 && velmora::testing::gNewsBeforeRefusal.fetch_sub(1) == 0)
+        throw std::bad_alloc();
+    if (void* block = std::malloc(inSize != 0 ? inSize : 1)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* inBlock) noexcept { std::free(inBlock); }
+void operator delete(void* inBlock, std::size_t) noexcept { std::free(inBlock); }

@@ -1,0 +1,184 @@
+// velmora/filesupport/ByteStream.h — the input and output byte-stream interfaces, their
+// exceptions, and the big-endian serialisation operators over them.
+#pragma once
+
+#include "velmora/Export.h"
+#include "velmora/UTFString.h"
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+/// Byte streams read and write raw bytes at 64-bit positions. Concrete streams adapt memory,
+/// other streams or files; they are not thread-safe, one thread uses a stream at a time. Streams
+/// that wrap another stream hold it by reference and never own it.
+///
+/// The operators >> and << serialise values in one fixed format, the same on every host:
+/// integers big-endian at their width (1, 2, 4 or 8 bytes, whatever the host calls them), bool
+/// as one byte, strings as a 16-bit big-endian count followed by the bytes or the big-endian
+/// UTF-16 units, floating-point values as text in the classic locale. They use only Get, Put and
+/// Length, one virtual call per byte, so put a buffered stream in front of a file.
+namespace velmora::filesupport {
+
+/// Every failure of a byte stream; thrown by value, caught by reference. Raised by itself for an
+/// operation a stream does not support, a value the format cannot carry and a stream built with
+/// sizes it cannot work with. Like its subclasses it carries no data and no text of its own:
+/// what() is std::exception's.
+class VELMORA_API byte_stream_exception : public std::exception {
+public:
+    ~byte_stream_exception() override;
+};
+
+/// A read at or past the end of the data, or a position beyond it where a stream refuses one.
+class VELMORA_API eof_error : public byte_stream_exception {
+public:
+    ~eof_error() override;
+};
+
+/// A failed platform read, write, seek, size query or open.
+class VELMORA_API io_error : public byte_stream_exception {
+public:
+    ~io_error() override;
+};
+
+/// What every stream has: user slots addressed by index and callbacks run at destruction, as in
+/// std::ios_base. Not copyable.
+class VELMORA_API ByteStream_base {
+public:
+    enum event { erase_event = 0 };
+    /// Called as (erase_event, the stream, the value it was registered with); must not throw.
+    using event_callback = void (*)(event, ByteStream_base&, int);
+
+    ByteStream_base(const ByteStream_base&) = delete;
+    ByteStream_base& operator=(const ByteStream_base&) = delete;
+
+    /// Runs every registered callback in registration order. This is the base-most destructor,
+    /// so the concrete stream is gone by then; only the slots are still meaningful.
+    virtual ~ByteStream_base();
+
+    /// A new slot index, 0 at the first call, one more at each call. Thread-safe.
+    static int xalloc() noexcept;
+
+    /// The long slot inIndex, 0 when new; the slots grow to inIndex + 1 as needed, and the
+    /// reference stays valid until they grow again. A negative index is a contract violation:
+    /// reported as the fatal input-contract error (105/25), then std::out_of_range.
+    long& iword(int inIndex);
+    /// The pointer slot inIndex, null when new; otherwise as iword.
+    void*& pword(int inIndex);
+
+    /// Appends inFunction with inUserValue; the same function may be registered several times.
+    void register_callback(event_callback inFunction, int inUserValue);
+
+protected:
+    ByteStream_base() = default;
+
+private:
+    std::vector<long> mLongSlots;
+    std::vector<void*> mPointerSlots;
+    std::vector<std::pair<event_callback, int>> mCallbacks;
+};
+
+/// An input stream. Positions and lengths are byte offsets from the start of its data.
+class VELMORA_API IByteStream : public ByteStream_base {
+public:
+    IByteStream() = default;
+    ~IByteStream() override;
+
+    /// The next byte; the position advances by one. Throws eof_error at the end.
+    virtual unsigned char Get() = 0;
+    /// Fills the first inCount bytes of outBuffer. By default inCount Gets, each byte stored as it
+    /// comes, so a failure leaves the bytes before it in outBuffer.
+    virtual void ReadBlock(unsigned char* outBuffer, std::uint32_t inCount);
+    virtual void CurPos(unsigned long long inPosition) = 0;
+    virtual unsigned long long CurPos() const = 0;
+    /// The total length in bytes; 0 when the stream cannot tell (the default).
+    virtual unsigned long long Length() const;
+};
+
+/// An output stream.
+class VELMORA_API OByteStream : public ByteStream_base {
+public:
+    OByteStream() = default;
+    ~OByteStream() override;
+
+    /// Writes one byte; the position advances by one.
+    virtual void Put(unsigned char inByte) = 0;
+    /// Writes the first inCount bytes of inBuffer; by default one Put per byte, in order.
+    virtual void WriteBlock(const unsigned char* inBuffer, std::uint32_t inCount);
+    virtual void CurPos(unsigned long long inPosition) = 0;
+    virtual unsigned long long CurPos() const = 0;
+};
+
+// ---- Serialisation. Each reader assembles its value in the target as the bytes arrive, so a
+// read that fails part way (eof_error, io_error) leaves the target partly updated.
+
+/// One byte, 0 or 1; any non-zero byte reads as true.
+VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const bool& inValue);
+VELMORA_API IByteStream& operator>>(IByteStream& ioIn, bool& outValue);
+
+/// One byte of the value's bits.
+VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const char& inValue);
+VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const std::int8_t& inValue);
+VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const std::uint8_t& inValue);
+VELMORA_API IByteStream& operator>>(IByteStream& ioIn, char& outValue);
+VELMORA_API IByteStream& operator>>(IByteStream& ioIn, std::int8_t& outValue);
+VELMORA_API IByteStream& operator>>(IByteStream& ioIn, std::uint8_t& outValue);
+
+/// Two bytes, most significant first; signed values in two's complement.
+VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const std::int16_t& inValue);
+VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const std::uint16_t& inValue);
+VELMORA_API IByteStream& operator>>(IByteStream& ioIn, std::int16_t& outValue);
+VELMORA_API IByteStream& operator>>(IByteStream& ioIn, std::uint16_t& outValue);
+
+/// Four bytes, most significant first.
+VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const std::int32_t& inValue);
+VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const std::uint32_t& inValue);
+VELMORA_API IByteStream& operator>>(IByteStream& ioIn, std::int32_t& outValue);
+VELMORA_API IByteStream& operator>>(IByteStream& ioIn, std::uint32_t& outValue);
+
+/// Eight bytes, most significant first; a 64-bit long takes these too.
+VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const std::int64_t& inValue);
+VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const std::uint64_t& inValue);
+VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const long long& inValue);
+VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const unsigned long long& inValue);
+VELMORA_API IByteStream& operator>>(IByteStream& ioIn, std::int64_t& outValue);
+VELMORA_API IByteStream& operator>>(IByteStream& ioIn, std::uint64_t& outValue);
+VELMORA_API IByteStream& operator>>(IByteStream& ioIn, long long& outValue);
+VELMORA_API IByteStream& operator>>(IByteStream& ioIn, unsigned long long& outValue);
+
+/// A 16-bit count, then the bytes. A string longer than 65,535 bytes throws
+/// byte_stream_exception before anything is written. Reading clears the target first and
+/// appends the bytes one by one.
+VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const std::string& inValue);
+VELMORA_API IByteStream& operator>>(IByteStream& ioIn, std::string& outValue);
+
+/// A 16-bit count of code units, then each unit high byte first; at most 65,535 units, as for
+/// std::string.
+VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const UTF16String& inValue);
+VELMORA_API IByteStream& operator>>(IByteStream& ioIn, UTF16String& outValue);
+
+/// The value as text in the std::string form: general notation with up to 36 significant
+/// digits, in the classic locale whatever the global one ("0.5", never "0,5"). Reading parses that text
+/// the same way; text that does not parse, or a value out of range, leaves the target unchanged
+/// and raises nothing. Infinities and NaN are written as the standard library spells them and
+/// do not read back.
+VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const float& inValue);
+VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const double& inValue);
+VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const long double& inValue);
+VELMORA_API IByteStream& operator>>(IByteStream& ioIn, float& outValue);
+VELMORA_API IByteStream& operator>>(IByteStream& ioIn, double& outValue);
+VELMORA_API IByteStream& operator>>(IByteStream& ioIn, long double& outValue);
+
+/// A pointer would otherwise be written as a bool; write a std::string instead.
+template <class T>
+OByteStream& operator<<(OByteStream& ioOut, const T* inPointer) = delete;
+
+/// Copies ioIn from its current position into ioOut, one byte at a time, and returns ioOut.
+/// With a known Length n it copies exactly n bytes, so an input not at its start throws eof_error
+/// after the bytes that were there; with Length 0 it copies until eof_error, which ends the copy
+/// quietly. Other exceptions propagate, with the bytes before them written.
+VELMORA_API OByteStream& operator<<(OByteStream& ioOut, IByteStream& ioIn);
+
+}  // namespace velmora::filesupport
