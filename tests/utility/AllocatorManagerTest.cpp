@@ -5,6 +5,7 @@
 #include "velmora/debug/Debug.h"
 #include "tests/support/AllocatorProbe.h"
 #include "tests/support/ContractDialogCapture.h"
+#include "tests/support/RecordingErrorManager.h"
 #include "tests/support/RefusingOperatorNew.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,6 +22,8 @@ namespace {
 
 using Probe = impl::AllocatorManagerAccess;
 using Source = impl::TestChunkSource<0>;
+using velmora::testing::RecordedErrorException;
+using velmora::testing::RecordingErrorManager;
 
 template <unsigned int B, unsigned int C, unsigned int S, unsigned int K>
 using TestManager = AllocatorManager<B, C, S, K, Source>;
@@ -34,42 +36,6 @@ using Manager1152 = TestManager<1152, 66080, 925152, 0>;
 using Manager8192 = TestManager<8192, 66080, 925152, 0>;
 using Manager4128 = TestManager<4128, 66080, 925152, 1>;
 using Manager66080 = TestManager<66080, 925152, 925152, 1>;
-
-// Records each error it is handed; throws std::runtime_error instead of returning when asked.
-class CapturingErrorManager : public config::ErrorManager {
-public:
-    struct Error {
-        config::ErrorLevel mLevel;
-        std::string mKey;
-        unsigned long mDomain;
-        long mCode;
-        bool mDeferrable;
-        int mValueTypes[4];
-        std::size_t mDialogsBefore;
-    };
-
-    explicit CapturingErrorManager(const testing::ContractDialogCapture* inDialogs = nullptr, bool inThrow = false)
-        : mDialogs(inDialogs), mThrow(inThrow), mPrevious(config::ErrorManager::S_managerP.load()) {
-        Set(this);
-    }
-    ~CapturingErrorManager() override { Set(mPrevious); }
-
-    void HandleError(config::ErrorLevel inLevel, const char* inKey, unsigned long inDomain, long inCode,
-                     bool inDeferrable, const config::ReplacementValue& inValue1, const config::ReplacementValue& inValue2,
-                     const config::ReplacementValue& inValue3, const config::ReplacementValue& inValue4) const override {
-        mErrors.push_back({inLevel, inKey, inDomain, inCode, inDeferrable,
-                           {inValue1.mType, inValue2.mType, inValue3.mType, inValue4.mType},
-                           mDialogs != nullptr ? mDialogs->Shown().size() : 0});
-        if (mThrow) throw std::runtime_error("host refuses");
-    }
-
-    mutable std::vector<Error> mErrors;
-
-private:
-    const testing::ContractDialogCapture* mDialogs;
-    bool mThrow;
-    config::ErrorManager* mPrevious;
-};
 
 class AllocatorManagerTest : public ::testing::Test {
 protected:
@@ -443,65 +409,63 @@ TEST_F(AllocatorManagerTest, DisposalMeetingAnotherThreadsSlowPathCompletesAfter
 // Contract violations: a request above the block size.
 
 TEST_F(AllocatorManagerTest, RequestsUpToTheBlockSizePassTheCheck) {
-    CapturingErrorManager errors;
+    RecordingErrorManager errors;
     Manager16& manager = Make<Manager16>();
     for (unsigned int size : {0u, 1u, 16u}) {
         void* block = manager.AllocateBlock(size);
         EXPECT_TRUE(manager.DisposeBlock(block, size));
     }
-    EXPECT_TRUE(errors.mErrors.empty());
+    EXPECT_EQ(errors.ErrorCount(), 0u);
 }
 
 TEST_F(AllocatorManagerTest, OversizedRequestRaisesTheFatalContractErrorAndHandsOutNothing) {
     debug::DisableContractDialog();
     testing::ContractDialogCapture dialogs;
-    CapturingErrorManager errors;
+    RecordingErrorManager errors;
     Manager16& manager = Make<Manager16>();
 
     EXPECT_THROW(manager.AllocateBlock(17), std::bad_alloc);
-    ASSERT_EQ(errors.mErrors.size(), 1u);
-    const CapturingErrorManager::Error& error = errors.mErrors[0];
-    EXPECT_EQ(error.mLevel, config::kErrorLevelFatal);
-    EXPECT_EQ(error.mKey, "$$$/vel/utility/Error/Contract/InputContractViolation=An input contract violation has occurred!");
-    EXPECT_EQ(error.mDomain, 105u);
-    EXPECT_EQ(error.mCode, 25);
-    EXPECT_TRUE(error.mDeferrable);
-    for (int type : error.mValueTypes) EXPECT_EQ(type, config::ReplacementValue::kNone);
+    ASSERT_EQ(errors.ErrorCount(), 1u);
+    const velmora::testing::RecordedError error = errors.LastError();
+    EXPECT_TRUE(velmora::testing::IsLibraryError(
+        error, config::kErrorLevelFatal,
+        "$$$/vel/utility/Error/Contract/InputContractViolation=An input contract violation has occurred!", 105, 25));
+    for (const config::ReplacementValue& value : error.mValues) EXPECT_EQ(value.mType, config::ReplacementValue::kNone);
     EXPECT_TRUE(dialogs.Shown().empty());
     EXPECT_EQ(Source::OutCount(), 0u);
 
     // Disposal goes on when the error manager returns.
     void* block = manager.AllocateBlock(16);
     EXPECT_TRUE(manager.DisposeBlock(block, 17));
-    EXPECT_EQ(errors.mErrors.size(), 2u);
+    EXPECT_EQ(errors.ErrorCount(), 2u);
     EXPECT_EQ(Probe::ChunkSet(manager).mFreeCount.load(), 256);
 }
 
 TEST_F(AllocatorManagerTest, ContractDialogComesBeforeTheError) {
     testing::ContractDialogCapture dialogs;
-    CapturingErrorManager errors(&dialogs);
+    // A throwing manager ends the entry at the error, so a dialog seen afterwards came first.
+    RecordingErrorManager errors(RecordingErrorManager::Mode::kThrow);
     Manager16& manager = Make<Manager16>();
     void* block = manager.AllocateBlock(16);
 
-    EXPECT_THROW(manager.AllocateBlock(100), std::bad_alloc);
-    EXPECT_TRUE(manager.DisposeBlock(block, 100));
-    ASSERT_EQ(dialogs.Shown().size(), 2u);
+    EXPECT_THROW(manager.AllocateBlock(100), RecordedErrorException);
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(dialogs.Shown()[0], "[..\\..\\utility\\src\\SmallBlockAllocator-447]\r\n");
+    EXPECT_THROW(manager.DisposeBlock(block, 100), RecordedErrorException);
+    ASSERT_EQ(dialogs.Shown().size(), 2u);
     EXPECT_EQ(dialogs.Shown()[1], "[..\\..\\utility\\src\\SmallBlockAllocator-453]\r\n");
-    ASSERT_EQ(errors.mErrors.size(), 2u);
-    EXPECT_EQ(errors.mErrors[0].mDialogsBefore, 1u);
-    EXPECT_EQ(errors.mErrors[1].mDialogsBefore, 2u);
+    EXPECT_EQ(errors.ErrorCount(), 2u);
 }
 
 TEST_F(AllocatorManagerTest, ErrorManagersExceptionLeavesTheEntryWithNothingChanged) {
     debug::DisableContractDialog();
-    CapturingErrorManager errors(nullptr, true);
+    RecordingErrorManager errors(RecordingErrorManager::Mode::kThrow);
     Manager16& manager = Make<Manager16>();
     void* block = manager.AllocateBlock(16);
-    EXPECT_THROW(manager.AllocateBlock(17), std::runtime_error);
-    EXPECT_THROW(manager.DisposeBlock(block, 17), std::runtime_error);
+    EXPECT_THROW(manager.AllocateBlock(17), RecordedErrorException);
+    EXPECT_THROW(manager.DisposeBlock(block, 17), RecordedErrorException);
     EXPECT_EQ(Probe::ChunkSet(manager).mFreeCount.load(), 255);
-    EXPECT_EQ(errors.mErrors.size(), 2u);
+    EXPECT_EQ(errors.ErrorCount(), 2u);
 }
 
 TEST_F(AllocatorManagerTest, OversizedRequestWithoutAnErrorManagerIsALogicError) {
