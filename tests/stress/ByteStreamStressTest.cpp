@@ -1,26 +1,22 @@
 // Streams opened and closed from several threads at once: the share modes must never let a
 // writer in beside anyone else, and slot indices must stay distinct.
-#include <algorithm>
-#include <atomic>
-#include <string>
-#include <thread>
-#include <vector>
+#include "velmora/filesupport/File.h"
+#include "velmora/filesupport/PlatformByteStream.h"
+#include "tests/support/StressScale.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/support/TempDir.h"
-#include "velmora/filesupport/File.h"
-#include "velmora/filesupport/PlatformByteStream.h"
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <vector>
 
 namespace velmora::filesupport {
 namespace {
 
-#if defined(VELMORA_WITH_TSAN) || defined(VELMORA_WITH_ASAN)
-constexpr int kRounds = 150;
-#else
-constexpr int kRounds = 1500;
-#endif
 constexpr int kWorkers = 4;
+constexpr int kRounds = velmora::testing::StressCount(3000);
 
 class ByteStreamStressTest : public velmora::testing::TempDir {};
 
@@ -33,33 +29,29 @@ TEST_F(ByteStreamStressTest, AnOpenWriterIsAlwaysAlone) {
     std::atomic<int> writes{0};
     std::atomic<int> unexpected{0};
 
-    std::vector<std::thread> threads;
-    for (int worker = 0; worker < kWorkers; ++worker) {
-        threads.emplace_back([&, worker] {
-            for (int round = 0; round < kRounds; ++round) {
-                try {
-                    if ((round + worker) % 3 == 0) {
-                        OPlatformByteStream out(file);
-                        if (writers.fetch_add(1) != 0 || readers.load() != 0) ++violations;
-                        out.Put(static_cast<unsigned char>('a' + worker));
-                        ++writes;
-                        writers.fetch_sub(1);
-                    } else {
-                        IPlatformByteStream in(file);
-                        readers.fetch_add(1);
-                        if (writers.load() != 0) ++violations;
-                        in.Get();
-                        readers.fetch_sub(1);
-                    }
-                } catch (const io_error&) {
-                    // Refused by the share mode of another stream: expected under contention.
-                } catch (...) {
-                    ++unexpected;
+    velmora::testing::RunThreads(kWorkers, [&](int worker) {
+        for (int round = 0; round < kRounds; ++round) {
+            try {
+                if ((round + worker) % 3 == 0) {
+                    OPlatformByteStream out(file);
+                    if (writers.fetch_add(1) != 0 || readers.load() != 0) ++violations;
+                    out.Put(static_cast<unsigned char>('a' + worker));
+                    ++writes;
+                    writers.fetch_sub(1);
+                } else {
+                    IPlatformByteStream in(file);
+                    readers.fetch_add(1);
+                    if (writers.load() != 0) ++violations;
+                    in.Get();
+                    readers.fetch_sub(1);
                 }
+            } catch (const io_error&) {
+                // Refused by the share mode of another stream: expected under contention.
+            } catch (...) {
+                ++unexpected;
             }
-        });
-    }
-    for (std::thread& thread : threads) thread.join();
+        }
+    });
 
     EXPECT_EQ(violations.load(), 0);
     EXPECT_EQ(unexpected.load(), 0);
@@ -70,13 +62,9 @@ TEST_F(ByteStreamStressTest, AnOpenWriterIsAlwaysAlone) {
 
 TEST(ByteStreamSlotStressTest, XallocHandsOutDistinctIndicesAcrossThreads) {
     std::vector<std::vector<int>> taken(kWorkers);
-    std::vector<std::thread> threads;
-    for (int worker = 0; worker < kWorkers; ++worker) {
-        threads.emplace_back([&taken, worker] {
-            for (int round = 0; round < kRounds; ++round) taken[worker].push_back(ByteStream_base::xalloc());
-        });
-    }
-    for (std::thread& thread : threads) thread.join();
+    velmora::testing::RunThreads(kWorkers, [&taken](int worker) {
+        for (int round = 0; round < kRounds; ++round) taken[worker].push_back(ByteStream_base::xalloc());
+    });
 
     std::vector<int> all;
     for (const std::vector<int>& indices : taken) all.insert(all.end(), indices.begin(), indices.end());

@@ -4,6 +4,7 @@
 #include "velmora/filesupport/File.h"
 
 #include "tests/support/FileSystemFaults.h"
+#include "tests/support/StressScale.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,8 @@
 namespace velmora::filesupport {
 namespace {
 
-#if defined(VELMORA_WITH_TSAN) || defined(VELMORA_WITH_ASAN)
-constexpr int kRounds = 60;
-#else
-constexpr int kRounds = 400;
-#endif
 constexpr int kWorkers = 4;
+constexpr int kRounds = velmora::testing::StressCount(1200);
 
 class FileSystemStressTest : public velmora::testing::TempDir {};
 

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <mutex>
 #include <random>
-#include <thread>
 #include <vector>
 
 namespace velmora::utility {
@@ -87,38 +86,34 @@ TEST(SmallBlockAllocatorStressTest, ThreadsShareTheManagersWithoutLosingOrCorrup
         sba::Dispose(inBlock.mData, inBlock.mSize);
     };
 
-    std::vector<std::thread> threads;
-    for (int t = 0; t < threadCount; ++t) {
-        threads.emplace_back([&, t] {
-            std::mt19937 random(1234u + static_cast<unsigned int>(t));
-            std::vector<Block> live;
-            live.reserve(kWindow);
-            for (int i = 0; i < operations; ++i) {
-                if (i % 64 == 0)
-                    for (const Block& block : mailboxes[t].Take()) release(block);
-                if (live.size() < kWindow && (live.empty() || random() % 2 == 0)) {
-                    const unsigned int size = RandomSize(random);
-                    Block block{static_cast<unsigned char*>(sba::Allocate(size)), size};
-                    ASSERT_NE(block.mData, nullptr);
-                    Fill(block);
-                    live.push_back(block);
-                    continue;
-                }
-                const std::size_t at = random() % live.size();
-                const Block block = live[at];
-                live[at] = live.back();
-                live.pop_back();
-                // One block in four goes to another thread to be freed there.
-                if (random() % 4 == 0) {
-                    mailboxes[(t + 1 + random() % (threadCount - 1)) % threadCount].Post(block);
-                } else {
-                    release(block);
-                }
+    testing::RunThreads(threadCount, [&](int t) {
+        std::mt19937 random(1234u + static_cast<unsigned int>(t));
+        std::vector<Block> live;
+        live.reserve(kWindow);
+        for (int i = 0; i < operations; ++i) {
+            if (i % 64 == 0)
+                for (const Block& block : mailboxes[t].Take()) release(block);
+            if (live.size() < kWindow && (live.empty() || random() % 2 == 0)) {
+                const unsigned int size = RandomSize(random);
+                Block block{static_cast<unsigned char*>(sba::Allocate(size)), size};
+                ASSERT_NE(block.mData, nullptr);
+                Fill(block);
+                live.push_back(block);
+                continue;
             }
-            for (const Block& block : live) release(block);
-        });
-    }
-    for (std::thread& thread : threads) thread.join();
+            const std::size_t at = random() % live.size();
+            const Block block = live[at];
+            live[at] = live.back();
+            live.pop_back();
+            // One block in four goes to another thread to be freed there.
+            if (random() % 4 == 0) {
+                mailboxes[(t + 1 + random() % (threadCount - 1)) % threadCount].Post(block);
+            } else {
+                release(block);
+            }
+        }
+        for (const Block& block : live) release(block);
+    });
     for (Mailbox& mailbox : mailboxes)
         for (const Block& block : mailbox.Take()) release(block);
 

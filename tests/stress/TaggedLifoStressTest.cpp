@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 namespace velmora::platform {
@@ -25,17 +24,11 @@ struct Region {
     std::size_t IndexOf(std::uint32_t inOffset) const { return inOffset / kStride; }
 };
 
-template <class Body>
-void RunThreads(int inCount, Body inBody) {
-    std::vector<std::thread> threads;
-    for (int t = 0; t < inCount; ++t) threads.emplace_back(inBody, t);
-    for (std::thread& thread : threads) thread.join();
-}
-
 TEST(TaggedLifoStressTest, ConcurrentPopsHandOutEveryEntryExactlyOnce) {
     Region region;
-    std::vector<std::vector<std::uint32_t>> popped(testing::StressThreads());
-    RunThreads(testing::StressThreads(), [&](int inThread) {
+    const int threads = testing::StressThreads();
+    std::vector<std::vector<std::uint32_t>> popped(threads);
+    testing::RunThreads(threads, [&](int inThread) {
         while (std::uint32_t offset = region.mList.Pop(region.mBytes)) popped[inThread].push_back(offset);
     });
     std::vector<int> seen(kEntries + 1, 0);
@@ -49,7 +42,7 @@ TEST(TaggedLifoStressTest, ChurnNeverHandsOneEntryToTwoThreads) {
     Region region;
     const int rounds = testing::StressCount(200000);
     std::atomic<int> doubleOwners{0};
-    RunThreads(testing::StressThreads(), [&](int inThread) {
+    testing::RunThreads(testing::StressThreads(), [&](int inThread) {
         std::vector<std::uint32_t> held;
         for (int i = 0; i < rounds; ++i) {
             // Hold up to three entries at a time, so pops and pushes interleave.

@@ -1,13 +1,12 @@
 // Runs alone in its program: the threads must race to fill a case table that nothing has used.
 #include "utility/src/CaseMap.h"
 
-#include <latch>
-#include <thread>
-#include <vector>
+#include "velmora/utility/CaseMapping.h"
+#include "tests/support/StressScale.h"
 
 #include <gtest/gtest.h>
 
-#include "velmora/utility/CaseMapping.h"
+#include <vector>
 
 namespace velmora::utility::impl {
 namespace {
@@ -21,16 +20,10 @@ TEST(CaseMapConcurrencyTest, FirstUseFromEightThreadsFillsOnceAndAgrees) {
 
     constexpr int kThreads = 8;
     std::vector<UTF16String> folded(kThreads), upper(kThreads);
-    std::latch start(kThreads);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; ++i) {
-        threads.emplace_back([&, i] {
-            start.arrive_and_wait();
-            folded[i] = FoldCase(text);
-            upper[i] = UpperCase(text);
-        });
-    }
-    for (std::thread& thread : threads) thread.join();
+    testing::RunThreads(kThreads, [&](int i) {
+        folded[i] = FoldCase(text);
+        upper[i] = UpperCase(text);
+    });
 
     EXPECT_TRUE(IsCaseMapFilled());
     EXPECT_EQ(GetCaseMap().mEntries.size(), 1446u);

@@ -1,27 +1,21 @@
 // Threads that meet the empty separator cache at once all see the user's separators, both.
-#include "platform/UserLocale.h"
-#include "utility/src/NumberConversionImpl.h"
 #include "velmora/utility/NumberConversion.h"
 
-#include <atomic>
-#include <latch>
-#include <thread>
-#include <vector>
+#include "platform/UserLocale.h"
+#include "utility/src/NumberConversionImpl.h"
+#include "tests/support/StressScale.h"
+#include "tests/support/StringPrinters.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/support/StringPrinters.h"
+#include <atomic>
 
 namespace velmora::utility {
 namespace {
 
 using namespace velmora::literals;
 
-#if defined(VELMORA_WITH_TSAN)
-constexpr int kRounds = 20;
-#else
-constexpr int kRounds = 200;
-#endif
+constexpr int kRounds = testing::StressCount(800);
 constexpr int kThreads = 8;
 
 TEST(SeparatorCacheConcurrencyTest, FirstUseFromManyThreadsFillsOnceAndWhole) {
@@ -30,33 +24,27 @@ TEST(SeparatorCacheConcurrencyTest, FirstUseFromManyThreadsFillsOnceAndWhole) {
     std::atomic<int> wrong{0};
     for (int round = 0; round < kRounds; ++round) {
         impl::ResetLocaleSeparatorsForTesting();
-        std::latch start(kThreads);
-        std::vector<std::thread> threads;
-        for (int t = 0; t < kThreads; ++t) {
-            threads.emplace_back([&, t] {
-                start.arrive_and_wait();
-                // Each thread comes in through a different door to the cache.
-                bool ok = false;
-                switch (t % 4) {
-                    case 0:
-                        ok = impl::GetThousandsSeparator() == '.' && impl::GetDecimalSeparator() == ',';
-                        break;
-                    case 1:
-                        ok = NumberToString(1234.5, 1, 1, kNumberFormat_GroupThousands) == u"1.234,5"_u16;
-                        break;
-                    case 2:
-                        ok = StringToNumber(u"1.234,5"_u16, 0) == 1234.5;
-                        break;
-                    default: {
-                        UTF16String text = u"1.234,5"_u16;
-                        DeInternationalizeNum(text);
-                        ok = text == u"1,234.5"_u16;
-                    }
+        testing::RunThreads(kThreads, [&](int t) {
+            // Each thread comes in through a different door to the cache.
+            bool ok = false;
+            switch (t % 4) {
+                case 0:
+                    ok = impl::GetThousandsSeparator() == '.' && impl::GetDecimalSeparator() == ',';
+                    break;
+                case 1:
+                    ok = NumberToString(1234.5, 1, 1, kNumberFormat_GroupThousands) == u"1.234,5"_u16;
+                    break;
+                case 2:
+                    ok = StringToNumber(u"1.234,5"_u16, 0) == 1234.5;
+                    break;
+                default: {
+                    UTF16String text = u"1.234,5"_u16;
+                    DeInternationalizeNum(text);
+                    ok = text == u"1,234.5"_u16;
                 }
-                if (!ok) wrong.fetch_add(1);
-            });
-        }
-        for (std::thread& thread : threads) thread.join();
+            }
+            if (!ok) wrong.fetch_add(1);
+        });
     }
     platform::SetUserNumberSeparatorsForTesting(nullptr);
     impl::ResetLocaleSeparatorsForTesting();

@@ -2,20 +2,16 @@
 // not race with another's.
 #include "velmora/TextStreams.h"
 
-#include <latch>
-#include <thread>
-#include <vector>
+#include "tests/support/StressScale.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace velmora {
 namespace {
 
-#if defined(VELMORA_WITH_TSAN) || defined(VELMORA_WITH_ASAN)
-constexpr int kRounds = 200;
-#else
-constexpr int kRounds = 2000;
-#endif
+constexpr int kRounds = testing::StressCount(4000);
 
 template <class Out, class In>
 int RoundTrips(int inSeed) {
@@ -39,16 +35,10 @@ int RoundTrips(int inSeed) {
 TEST(TextStreamsConcurrencyTest, StreamsOnEightThreadsRoundTripNumbers) {
     constexpr int kThreads = 8;
     std::vector<int> failures(kThreads, -1);
-    std::latch start(kThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            start.arrive_and_wait();
-            failures[t] = RoundTrips<oUTF16StringStream, iUTF16StringStream>(t) +
-                          RoundTrips<oUTF8StringStream, iUTF8StringStream>(t);
-        });
-    }
-    for (std::thread& thread : threads) thread.join();
+    testing::RunThreads(kThreads, [&](int t) {
+        failures[t] = RoundTrips<oUTF16StringStream, iUTF16StringStream>(t) +
+                      RoundTrips<oUTF8StringStream, iUTF8StringStream>(t);
+    });
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
 }
 
