@@ -18,6 +18,8 @@ namespace velmora::filesupport {
 namespace {
 
 using platform::fs::Call;
+using velmora::testing::FaultCase;
+using velmora::testing::ForEachFault;
 using velmora::testing::ScopedFault;
 using velmora::testing::ThrownType;
 using velmora::testing::TypeName;
@@ -33,12 +35,7 @@ protected:
 };
 
 TEST_F(FileErrorMappingTest, CreateFailuresFollowTheTable) {
-    struct Case {
-        const char* mName;
-        int mErrno;
-        std::string mExpected;
-    };
-    const Case cases[] = {
+    const FaultCase cases[] = {
         {"MissingInFolder", ENOENT, TypeName<create_fnf_exception>()},
         {"BadHandle", EBADF, TypeName<create_fnf_exception>()},
         {"NotAFolderOnTheWay", ENOTDIR, TypeName<create_invalidpath_exception>()},
@@ -52,13 +49,11 @@ TEST_F(FileErrorMappingTest, CreateFailuresFollowTheTable) {
         {"TooLong", ENAMETOOLONG, TypeName<create_exception>()},
         {"Io", EIO, TypeName<create_exception>()},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.mName);
-        ScopedFault fault(Call::kCreateOrTruncate, c.mErrno);
+    ForEachFault(Call::kCreateOrTruncate, cases, [&](const FaultCase& inCase) {
         File file = TheFile();
-        EXPECT_EQ(ThrownType([&] { file.Create(); }), c.mExpected);
+        EXPECT_EQ(ThrownType([&] { file.Create(); }), inCase.mExpected);
         EXPECT_EQ(Read("f.txt"), "content");
-    }
+    });
 }
 
 TEST_F(FileErrorMappingTest, DeleteAndRenameFailuresKeepTheFile) {

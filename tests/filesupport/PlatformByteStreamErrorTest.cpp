@@ -19,6 +19,8 @@ namespace velmora::filesupport {
 namespace {
 
 using platform::fs::Call;
+using velmora::testing::FaultCase;
+using velmora::testing::ForEachFault;
 using velmora::testing::ScopedFault;
 using velmora::testing::ThrownType;
 using velmora::testing::TypeName;
@@ -30,12 +32,7 @@ protected:
 };
 
 TEST_F(PlatformByteStreamErrorTest, OpenFailuresFollowTheTable) {
-    struct Case {
-        const char* mName;
-        int mErrno;
-        std::string mExpected;
-    };
-    const Case cases[] = {
+    const FaultCase cases[] = {
         {"Missing", ENOENT, TypeName<file_not_found_exception>()},
         {"NotAFolderOnTheWay", ENOTDIR, TypeName<file_not_found_exception>()},
         {"Permission", EACCES, TypeName<io_error>()},
@@ -43,12 +40,13 @@ TEST_F(PlatformByteStreamErrorTest, OpenFailuresFollowTheTable) {
         {"TooManyOpen", EMFILE, TypeName<io_error>()},
         {"ReadOnlyFileSystem", EROFS, TypeName<io_error>()},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.mName);
-        ScopedFault fault(Call::kOpenExisting, c.mErrno, Path("file.txt"));
-        EXPECT_EQ(ThrownType([&] { IPlatformByteStream stream(TheFile()); }), c.mExpected);
-        EXPECT_EQ(ThrownType([&] { OPlatformByteStream stream(TheFile()); }), c.mExpected);
-    }
+    ForEachFault(
+        Call::kOpenExisting, cases,
+        [&](const FaultCase& inCase) {
+            EXPECT_EQ(ThrownType([&] { IPlatformByteStream stream(TheFile()); }), inCase.mExpected);
+            EXPECT_EQ(ThrownType([&] { OPlatformByteStream stream(TheFile()); }), inCase.mExpected);
+        },
+        Path("file.txt"));
     EXPECT_EQ(Read("file.txt"), "0123456789");
 }
 
