@@ -2,6 +2,8 @@
 // decimal comma, installed for a scope.
 #pragma once
 
+#include "tests/support/TestLocales.h"
+
 #include <locale>
 #include <string>
 
@@ -9,12 +11,9 @@ namespace velmora::testing {
 
 /// While it lives, the global C++ locale is the classic one with German number punctuation
 /// ("1.234,5"); the previous global locale comes back when it goes.
-class GermanNumberLocale {
+class GermanNumberLocale : public ScopedGlobalLocale {
 public:
-    GermanNumberLocale() : mPrevious(std::locale::global(std::locale(std::locale::classic(), new Punctuation))) {}
-    GermanNumberLocale(const GermanNumberLocale&) = delete;
-    GermanNumberLocale& operator=(const GermanNumberLocale&) = delete;
-    ~GermanNumberLocale() { std::locale::global(mPrevious); }
+    GermanNumberLocale() : ScopedGlobalLocale(std::locale(std::locale::classic(), new Punctuation)) {}
 
 private:
     class Punctuation : public std::numpunct<char> {
@@ -23,8 +22,6 @@ private:
         char do_thousands_sep() const override { return '.'; }
         std::string do_grouping() const override { return "\3"; }
     };
-
-    std::locale mPrevious;
 };
 
 }  // namespace velmora::testing
