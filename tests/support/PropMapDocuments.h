@@ -2,14 +2,14 @@
 // and back, as narrow strings that tests compare with literals.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "velmora/UTFString.h"
 #include "velmora/proplist/PropList.h"
 #include "velmora/proplist/PropListXMLHandler.h"
 #include "velmora/xml/MSXMLParser.h"
 #include "velmora/xml/XMLUtils.h"
+
+#include <memory>
+#include <string>
 
 namespace velmora::testing {
 

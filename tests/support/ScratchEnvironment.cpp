@@ -1,3 +1,4 @@
+// The scratch folder of every test case, with HOME, TMPDIR and XDG_CONFIG_HOME pointed into it.
 #include "tests/support/ScratchEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The file helpers of the TempDir fixture.
 #include "tests/support/TempDir.h"
 
 #include "tests/support/ScratchEnvironment.h"
