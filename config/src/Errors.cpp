@@ -6,6 +6,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <climits>
 #include <new>
 #include <stdexcept>
@@ -88,12 +89,8 @@ void ErrorManager::AddDeferredErrorReporter(DeferredErrorReporter* inReporter) {
 }
 
 void ErrorManager::RemoveDeferredErrorReporter(DeferredErrorReporter* inReporter) {
-    for (auto it = mReporters.begin(); it != mReporters.end(); ++it) {
-        if (*it == inReporter) {
-            mReporters.erase(it);
-            return;
-        }
-    }
+    const auto it = std::find(mReporters.begin(), mReporters.end(), inReporter);
+    if (it != mReporters.end()) mReporters.erase(it);
 }
 
 void ErrorManager::ThrowErrorDispatch(ErrorLevel inLevel, const char* inKey, unsigned long inDomain,
