@@ -360,7 +360,9 @@ std::uint64_t ToFileTime(long long inSeconds, unsigned int inNanoseconds) noexce
     constexpr std::uint64_t kUnitsPerSecond = 10000000;
     constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
     if (inSeconds < -kSecondsFrom1601To1970) return 0;
-    const auto seconds = static_cast<std::uint64_t>(inSeconds + kSecondsFrom1601To1970);
+    // Shifted in unsigned arithmetic: the signed sum overflows for seconds near the 64-bit end.
+    const std::uint64_t seconds =
+        static_cast<std::uint64_t>(inSeconds) + static_cast<std::uint64_t>(kSecondsFrom1601To1970);
     const std::uint64_t fraction = inNanoseconds / 100;
     if (seconds > (kLargest - fraction) / kUnitsPerSecond) return kLargest;
     return seconds * kUnitsPerSecond + fraction;
