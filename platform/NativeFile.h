@@ -81,11 +81,12 @@ private:
 };
 
 /// Opens the existing file at inPath for inMode, at position 0; nothing is created or
-/// truncated. Fails with kFileNotFound or kPathNotFound when the file or a folder on the way is
-/// missing, kAccessDenied for a folder (for reading too) or when permissions deny, and
-/// kSharingViolation at once, without waiting, when an opener of the file does not share it
-/// with this one. On success outFile (closed first) holds the file; on failure it is left as it
-/// was. Thread-safe.
+/// truncated. Never waits: a FIFO opens at once for reading (which meets the end while nobody
+/// writes to it) and fails for writing while nobody reads it. Fails with kFileNotFound or
+/// kPathNotFound when the file or a folder on the way is missing, kAccessDenied for a folder
+/// (for reading too) or when permissions deny, and kSharingViolation at once when an opener of
+/// the file does not share it with this one. On success outFile (closed first) holds the file;
+/// on failure it is left as it was. Thread-safe.
 Status OpenExisting(PathView inPath, OpenMode inMode, NativeFile& outFile);
 
 }  // namespace velmora::platform::fs

@@ -113,16 +113,21 @@ Status OpenExisting(PathView inPath, OpenMode inMode, NativeFile& outFile) {
     const bool reading = inMode == OpenMode::kReadShared;
     const bool exclusive = inMode == OpenMode::kWriteExclusive;
     const int append = inMode == OpenMode::kAppendShared ? O_APPEND : 0;
-    const int flags = (reading ? O_RDONLY : O_WRONLY | append) | O_CLOEXEC | O_NOCTTY;
+    // O_NONBLOCK only for the open itself: a FIFO must not hold the caller until its other end
+    // appears (a listed name may be one).
+    const int flags = (reading ? O_RDONLY : O_WRONLY | append) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     const int fd = impl::Attempt(Call::kOpenExisting, inPath,
                                  [&] { return impl::OpenRetrying(native.c_str(), flags, 0); });
     if (fd < 0) return impl::FailureFromErrno(errno, native);
 
     NativeFile opened;
     opened.mHandle = fd;
-    // Linux opens a folder for reading, where Windows refuses; the refusal keeps them alike.
     struct stat info {};
-    if (reading && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) return {Error::kAccessDenied, EISDIR};
+    const bool known = ::fstat(fd, &info) == 0;
+    // Linux opens a folder for reading, where Windows refuses; the refusal keeps them alike.
+    if (reading && known && S_ISDIR(info.st_mode)) return {Error::kAccessDenied, EISDIR};
+    // Regular files ignore the flag; anything else reads and writes blocking, as the loops expect.
+    if (!known || !S_ISREG(info.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // flock belongs to the open file description: a second open of the same file conflicts
     // even inside this process. File systems without flock leave the file unshared.
     int locked;

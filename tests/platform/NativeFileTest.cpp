@@ -238,11 +238,32 @@ TEST_F(NativeFileTest, FaultsHitTheFileTheyNameBeforeAnyByteMoves) {
     EXPECT_EQ(moved, 4u);
 }
 
+// Nobody at the other end of a FIFO: opening must come back at once, not wait for a partner.
+TEST_F(NativeFileTest, OpeningAFifoNeverWaitsForItsOtherEnd) {
+    ASSERT_EQ(::mkfifo(Native("fifo").c_str(), 0600), 0) << std::strerror(errno);
+    NativeFile reader;
+    ASSERT_TRUE(OpenExisting(Path("fifo"), OpenMode::kReadShared, reader).Ok());
+    char byte = 0;
+    std::size_t moved = 9;
+    EXPECT_TRUE(reader.Read(&byte, 1, moved).Ok());
+    EXPECT_EQ(moved, 0u);  // the end: nobody writes
+    reader.Close();
+    for (const OpenMode mode : {OpenMode::kWriteExclusive, OpenMode::kAppendShared}) {
+        NativeFile writer;
+        EXPECT_FALSE(OpenExisting(Path("fifo"), mode, writer).Ok());
+        EXPECT_FALSE(writer.IsOpen());
+    }
+}
+
 // A FIFO hands over what its writer has written so far: the reader's first read(2) returns
 // short, and the loop must wait for the rest rather than report the end.
 TEST_F(NativeFileTest, ReadContinuesAfterAShortTransfer) {
     ASSERT_EQ(::mkfifo(Native("fifo").c_str(), 0600), 0) << std::strerror(errno);
     const UTF16String path = Path("fifo");
+    // The writing end is open before the reader comes, so the reader never meets an empty FIFO
+    // without a writer, which would be its end.
+    const int writer = ::open(Native("fifo").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0) << std::strerror(errno);
     std::string received;
     Status readStatus{Error::kGeneralFailure, 0};
     std::thread reader([&] {
@@ -255,8 +276,6 @@ TEST_F(NativeFileTest, ReadContinuesAfterAShortTransfer) {
         received.assign(buffer, moved);
     });
 
-    const int writer = ::open(Native("fifo").c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(writer, 0) << std::strerror(errno);
     EXPECT_EQ(::write(writer, "abc", 3), 3);
     // Wait until the reader has taken the first piece, so its read has come back short.
     int pending = 1;
