@@ -75,6 +75,9 @@ public:
 
 private:
     friend Status OpenExisting(PathView inPath, OpenMode inMode, NativeFile& outFile);
+    friend Status OpenForAppend(PathView inPath, NativeFile& outFile);
+    // Both opens; only OpenForAppend makes a missing file.
+    static Status Open(PathView inPath, OpenMode inMode, bool inCreateMissing, NativeFile& outFile);
 
     std::intptr_t mHandle = -1;  // the OS's own handle; negative when closed
     UTF16String mPath;           // as opened, for the fault seam
@@ -88,5 +91,11 @@ private:
 /// the file does not share it with this one. On success outFile (closed first) holds the file;
 /// on failure it is left as it was. Thread-safe.
 Status OpenExisting(PathView inPath, OpenMode inMode, NativeFile& outFile);
+
+/// Opens the file at inPath for appending (OpenMode::kAppendShared), making it empty (0666 less
+/// the umask) when it is missing. An existing file is never truncated, so writers that race to
+/// make the same file all keep what they append. Fails as OpenExisting does, a missing file
+/// aside. Thread-safe.
+Status OpenForAppend(PathView inPath, NativeFile& outFile);
 
 }  // namespace velmora::platform::fs

@@ -108,16 +108,25 @@ Status NativeFile::Close() noexcept {
 }
 
 Status OpenExisting(PathView inPath, OpenMode inMode, NativeFile& outFile) {
+    return NativeFile::Open(inPath, inMode, false, outFile);
+}
+
+Status OpenForAppend(PathView inPath, NativeFile& outFile) {
+    return NativeFile::Open(inPath, OpenMode::kAppendShared, true, outFile);
+}
+
+Status NativeFile::Open(PathView inPath, OpenMode inMode, bool inCreateMissing, NativeFile& outFile) {
     std::string native;
     if (!ToNativePath(inPath, native)) return {Error::kInvalidName, 0};
     const bool reading = inMode == OpenMode::kReadShared;
     const bool exclusive = inMode == OpenMode::kWriteExclusive;
     const int append = inMode == OpenMode::kAppendShared ? O_APPEND : 0;
+    const int create = inCreateMissing ? O_CREAT : 0;
     // O_NONBLOCK only for the open itself: a FIFO must not hold the caller until its other end
     // appears (a listed name may be one).
-    const int flags = (reading ? O_RDONLY : O_WRONLY | append) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    const int flags = (reading ? O_RDONLY : O_WRONLY | append) | create | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     const int fd = impl::Attempt(Call::kOpenExisting, inPath,
-                                 [&] { return impl::OpenRetrying(native.c_str(), flags, 0); });
+                                 [&] { return impl::OpenRetrying(native.c_str(), flags, 0666); });
     if (fd < 0) return impl::FailureFromErrno(errno, native);
 
     NativeFile opened;

@@ -158,6 +158,30 @@ TEST_F(NativeFileTest, AppendingWritesAtTheEndWhereverThePositionStands) {
     EXPECT_EQ(Read("log.txt"), "one\ntwo\nthree\n");
 }
 
+TEST_F(NativeFileTest, OpenForAppendMakesAMissingFileAndNeverEmptiesOne) {
+    Write("log.txt", "one\n");
+    MakeFolder("folder");
+    NativeFile file;
+    ASSERT_TRUE(OpenForAppend(Path("log.txt"), file).Ok());
+    std::size_t moved = 0;
+    ASSERT_TRUE(file.Write("two\n", 4, moved).Ok());
+    file.Close();
+    EXPECT_EQ(Read("log.txt"), "one\ntwo\n");
+
+    ASSERT_TRUE(OpenForAppend(Path("new.txt"), file).Ok());
+    file.Close();
+    EXPECT_EQ(Read("new.txt"), "");
+
+    EXPECT_EQ(OpenForAppend(Path("nofolder/new.txt"), file).mError, Error::kPathNotFound);
+    EXPECT_EQ(OpenForAppend(Path("folder"), file).mError, Error::kAccessDenied);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(Exists("nofolder"));
+
+    NativeFile writer;
+    ASSERT_TRUE(Open("log.txt", OpenMode::kWriteExclusive, writer).Ok());
+    EXPECT_EQ(OpenForAppend(Path("log.txt"), file).mError, Error::kSharingViolation);
+}
+
 TEST_F(NativeFileTest, SharingFollowsTheShareModes) {
     Write("file.txt", "x");
     struct Case {
