@@ -143,7 +143,7 @@ Status CreateOrTruncate(PathView inPath) {
     });
     if (fd < 0) return LastFailure(native);
     Status status;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    if (impl::RetryOnInterrupt([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0 && errno == EWOULDBLOCK) {
         status = {Error::kSharingViolation, EWOULDBLOCK};
     } else {
         struct stat info {};
@@ -310,10 +310,8 @@ Status AtomicSave::SyncContent() {
     const int fd = impl::OpenRetrying(mNativeTemporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY, 0);
     if (fd < 0) return LastFailure(mNativeTemporary);
     // fsync flushes the file's pages whichever descriptor they were written through.
-    int synced;
-    do {
-        synced = impl::Attempt(Call::kSyncContent, mTarget, [&] { return ::fsync(fd); });
-    } while (synced != 0 && errno == EINTR);
+    const int synced = impl::RetryOnInterrupt(
+        [&] { return impl::Attempt(Call::kSyncContent, mTarget, [&] { return ::fsync(fd); }); });
     const Status status = synced == 0 ? Status{} : LastFailure(mNativeTemporary);
     ::close(fd);
     return status;

@@ -139,10 +139,7 @@ Status NativeFile::Open(PathView inPath, OpenMode inMode, bool inCreateMissing, 
     if (!known || !S_ISREG(info.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // flock belongs to the open file description: a second open of the same file conflicts
     // even inside this process. File systems without flock leave the file unshared.
-    int locked;
-    do {
-        locked = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
+    const int locked = impl::RetryOnInterrupt([&] { return ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB); });
     if (locked != 0 && errno == EWOULDBLOCK) return {Error::kSharingViolation, EWOULDBLOCK};
 
     opened.mPath = UTF16String(inPath);

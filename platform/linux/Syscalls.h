@@ -27,6 +27,17 @@ auto Attempt(fs::Call inCall, PathView inPath, OsCall&& inOsCall) -> decltype(in
     return inOsCall();
 }
 
+/// Runs inOsCall, a call that returns -1 and sets errno on failure, again for as long as a
+/// signal interrupts it (EINTR); returns its last result.
+template <class OsCall>
+auto RetryOnInterrupt(OsCall&& inOsCall) -> decltype(inOsCall()) {
+    decltype(inOsCall()) result;
+    do {
+        result = inOsCall();
+    } while (result == -1 && errno == EINTR);
+    return result;
+}
+
 /// open(2), retried while a signal interrupts it.
 int OpenRetrying(const char* inPath, int inFlags, mode_t inMode);
 
