@@ -2,6 +2,7 @@
 // through the freedesktop MIME database.
 #include "platform/Associations.h"
 
+#include "platform/linux/AsciiText.h"
 #include "platform/linux/KeyFile.h"
 #include "platform/linux/Syscalls.h"
 #include "platform/linux/XdgAssociations.h"
@@ -21,19 +22,6 @@
 namespace velmora::platform {
 namespace impl {
 namespace {
-
-bool IsBlank(char inByte) { return inByte == ' ' || inByte == '\t'; }
-
-char LowerASCII(char inByte) {
-    return inByte >= 'A' && inByte <= 'Z' ? static_cast<char>(inByte | 0x20) : inByte;
-}
-
-bool EqualsIgnoringASCIICase(std::string_view inLeft, std::string_view inRight) {
-    if (inLeft.size() != inRight.size()) return false;
-    for (std::size_t i = 0; i < inLeft.size(); ++i)
-        if (LowerASCII(inLeft[i]) != LowerASCII(inRight[i])) return false;
-    return true;
-}
 
 // The next field of a globs2 line, up to ':' or the end.
 std::string_view NextField(std::string_view& ioLine) {
