@@ -32,7 +32,8 @@ struct Link {
 /// when writing fails), to lead to inTarget, which a relative path makes absolute against the
 /// working directory; an empty inTarget leads nowhere. inDescription is kept as the entry's
 /// comment and its name is inShortcut's name without the extension. The target is not checked.
-/// Fails as fs::WriteWholeFile does; kInvalidName when inTarget holds U+0000.
+/// Fails as fs::WriteWholeFile does; kInvalidName when inTarget holds U+0000, and
+/// kPathNotFound for a relative inTarget while the working directory has been removed.
 fs::Status Write(PathView inShortcut, PathView inTarget, PathView inDescription);
 
 /// Reads the shortcut file at inShortcut into outLink (written only on success). Fails as
