@@ -2,12 +2,12 @@
 // reads and writes that move every byte they can, and positions and sizes asked of the OS.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-
 #include "platform/FileSystem.h"
 #include "platform/NativePath.h"
 #include "velmora/UTFString.h"
+
+#include <cstddef>
+#include <cstdint>
 
 /// Paths as in FileSystem.h. No function throws (std::bad_alloc aside); failures come back as
 /// a Status with the stable error numbers of FileSystem.h.

@@ -2,11 +2,11 @@
 // another file or folder.
 #pragma once
 
-#include <cstddef>
-
 #include "platform/FileSystem.h"
 #include "platform/NativePath.h"
 #include "velmora/UTFString.h"
+
+#include <cstddef>
 
 /// A shortcut is a plain file, so copying, listing and deleting it treat it like any other; only
 /// the library reads it as a link. On Linux it is a freedesktop Desktop Entry of Type=Link whose

@@ -2,20 +2,20 @@
 // loops that finish what the kernel leaves short.
 #include "platform/NativeFile.h"
 
-#include <cerrno>
-#include <cstdint>
-#include <limits>
-#include <optional>
-#include <string>
-#include <utility>
+#include "platform/linux/ErrnoMap.h"
+#include "platform/linux/Syscalls.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/linux/ErrnoMap.h"
-#include "platform/linux/Syscalls.h"
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace velmora::platform::fs {
 namespace {

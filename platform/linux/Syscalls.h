@@ -2,14 +2,14 @@
 // the loops that retry EINTR and carry on after short transfers.
 #pragma once
 
-#include <cerrno>
-#include <cstddef>
-#include <optional>
+#include "platform/FileSystem.h"
+#include "platform/NativePath.h"
 
 #include <sys/types.h>
 
-#include "platform/FileSystem.h"
-#include "platform/NativePath.h"
+#include <cerrno>
+#include <cstddef>
+#include <optional>
 
 namespace velmora::platform::impl {
 

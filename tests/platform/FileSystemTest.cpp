@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -14,8 +16,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 namespace velmora::platform::fs {
 namespace {

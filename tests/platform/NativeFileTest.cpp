@@ -1,5 +1,17 @@
 #include "platform/NativeFile.h"
 
+#include "platform/linux/Syscalls.h"
+#include "tests/support/FileSystemFaults.h"
+#include "tests/support/StringPrinters.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -7,18 +19,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
-#include "platform/linux/Syscalls.h"
-#include "tests/support/FileSystemFaults.h"
-#include "tests/support/StringPrinters.h"
-#include "tests/support/TempDir.h"
 
 namespace velmora::platform::fs {
 namespace {

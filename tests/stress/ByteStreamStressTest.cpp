@@ -1,17 +1,17 @@
 // Streams opened and closed from several threads at once: the share modes must never let a
 // writer in beside anyone else, and slot indices must stay distinct.
+#include "tests/support/StressScale.h"
+#include "tests/support/TempDir.h"
+#include "velmora/filesupport/File.h"
+#include "velmora/filesupport/PlatformByteStream.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "tests/support/StressScale.h"
-#include "tests/support/TempDir.h"
-#include "velmora/filesupport/File.h"
-#include "velmora/filesupport/PlatformByteStream.h"
 
 namespace velmora::filesupport {
 namespace {

@@ -3,12 +3,12 @@
 // of a folder, valid file names, shortcut files and the program registered for an extension.
 #pragma once
 
+#include "velmora/Export.h"
+#include "velmora/UTFString.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "velmora/Export.h"
-#include "velmora/UTFString.h"
 
 namespace velmora::filesupport {
 class File;
