@@ -209,7 +209,7 @@ enum class Call : std::uint8_t {
     kSyncContent,
     kReplace,
     // The open-file calls of NativeFile.h.
-    kOpenExisting,
+    kOpenExisting,  ///< OpenExisting and OpenForAppend
     kRead,
     kWrite,
     kSetPosition,
