@@ -256,7 +256,7 @@ T ReadNumber(std::string_view inText) noexcept {
 }
 
 template <class T>
-T ReadNumber(const UTF16String& inText) noexcept {
+T ReadNumber(const UTF16String& inText) {
     // Only ASCII can belong to a number: the word after the white space is copied, in place
     // when it is short.
     std::size_t start = 0;
@@ -267,11 +267,7 @@ T ReadNumber(const UTF16String& inText) noexcept {
     std::string heap;
     char* text = local;
     if (stop - start > sizeof local) {
-        try {
-            heap.resize(stop - start);
-        } catch (...) {
-            return T(0);
-        }
+        heap.resize(stop - start);
         text = heap.data();
     }
     for (std::size_t i = start; i < stop; ++i) text[i - start] = static_cast<char>(inText[i]);
@@ -280,7 +276,7 @@ T ReadNumber(const UTF16String& inText) noexcept {
 
 #define VELMORA_READ_NUMBER(T)                              \
     template T ReadNumber<T>(std::string_view) noexcept; \
-    template T ReadNumber<T>(const UTF16String&) noexcept;
+    template T ReadNumber<T>(const UTF16String&);
 VELMORA_READ_NUMBER(unsigned short)
 VELMORA_READ_NUMBER(std::uint32_t)
 VELMORA_READ_NUMBER(std::int32_t)

@@ -37,8 +37,9 @@ void AppendNumber(double inValue, UTF8String& ioOut);
 template <class T>
 T ReadNumber(std::string_view inText) noexcept;
 
-/// The same over UTF-16 text; a unit beyond ASCII ends the number.
+/// The same over UTF-16 text; a unit beyond ASCII ends the number. A number text too long for
+/// the stack is copied to the heap, whose failure raises std::bad_alloc.
 template <class T>
-T ReadNumber(const UTF16String& inText) noexcept;
+T ReadNumber(const UTF16String& inText);
 
 }  // namespace velmora::proplist::impl
