@@ -1,6 +1,7 @@
 // Escaped character data and classic-locale numbers of the prop.map format.
 #include "proplist/src/PropMapText.h"
 
+#include "utility/src/UTFConversionImpl.h"
 #include "xml/src/ReservedEntities.h"
 
 #include <algorithm>
@@ -64,24 +65,6 @@ std::size_t ValidSequence(const unsigned char* inText, std::size_t inLeft, std::
     for (std::size_t i = 1; i <= trail; ++i) codePoint = (codePoint << 6) | (inText[i] & 0x3Fu);
     constexpr std::uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
     return codePoint >= kSmallest[trail] && IsXMLCharacter(codePoint) ? have : 0;
-}
-
-void AppendUTF8(std::uint32_t inCodePoint, UTF8String& ioOut) {
-    unsigned char bytes[4];
-    std::size_t length;
-    if (inCodePoint < 0x800) {
-        bytes[0] = static_cast<unsigned char>(0xC0 | (inCodePoint >> 6));
-        length = 2;
-    } else if (inCodePoint < 0x10000) {
-        bytes[0] = static_cast<unsigned char>(0xE0 | (inCodePoint >> 12));
-        length = 3;
-    } else {
-        bytes[0] = static_cast<unsigned char>(0xF0 | (inCodePoint >> 18));
-        length = 4;
-    }
-    for (std::size_t i = 1; i < length; ++i)
-        bytes[i] = static_cast<unsigned char>(0x80 | ((inCodePoint >> (6 * (length - 1 - i))) & 0x3F));
-    ioOut.append(bytes, length);
 }
 
 template <class T>
@@ -207,10 +190,12 @@ void AppendEscapedText(const UTF16String& inText, UTF8String& ioOut) {
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < inText.size() && inText[i + 1] >= 0xDC00 &&
             inText[i + 1] <= 0xDFFF)
             unit = 0x10000 + ((unit - 0xD800) << 10) + (inText[++i] - 0xDC00u);
-        if (IsXMLCharacter(unit))
-            AppendUTF8(unit, ioOut);
-        else
+        if (IsXMLCharacter(unit)) {
+            unsigned char bytes[4];
+            ioOut.append(bytes, utility::impl::EncodeUTF8(unit, bytes));
+        } else {
             xml::impl::AppendASCII(ioOut, kReplacement);
+        }
     }
 }
 
