@@ -225,6 +225,9 @@ T ReadNumber(std::string_view inText) noexcept {
         T value = 0;
         const auto [last, error] = std::from_chars(p, end, value, std::chars_format::general);
         if (last == p) return T(0);
+        // A stream takes an "e" after the digits as the start of an exponent and fails when no
+        // digit follows; from_chars leaves such an "e" unread and keeps the digits before it.
+        if (last != end && (*last == 'e' || *last == 'E') && (IsDigit(last[-1]) || last[-1] == '.')) return T(0);
         if (error == std::errc::result_out_of_range)
             value = MagnitudeAboveOne(p, last) ? std::numeric_limits<T>::max() : T(0);
         return negative ? -value : value;
