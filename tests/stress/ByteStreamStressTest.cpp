@@ -1,9 +1,9 @@
 // Streams opened and closed from several threads at once: the share modes must never let a
 // writer in beside anyone else, and slot indices must stay distinct.
-#include "velmora/filesupport/File.h"
-#include "velmora/filesupport/PlatformByteStream.h"
 #include "tests/support/StressScale.h"
 #include "tests/support/TempDir.h"
+#include "velmora/filesupport/File.h"
+#include "velmora/filesupport/PlatformByteStream.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,6 @@
 namespace velmora::filesupport {
 namespace {
 
-constexpr int kWorkers = 4;
 constexpr int kRounds = velmora::testing::StressCount(3000);
 
 class ByteStreamStressTest : public velmora::testing::TempDir {};
@@ -29,7 +28,7 @@ TEST_F(ByteStreamStressTest, AnOpenWriterIsAlwaysAlone) {
     std::atomic<int> writes{0};
     std::atomic<int> unexpected{0};
 
-    velmora::testing::RunThreads(kWorkers, [&](int worker) {
+    velmora::testing::RunThreads(velmora::testing::StressThreads(), [&](int worker) {
         for (int round = 0; round < kRounds; ++round) {
             try {
                 if ((round + worker) % 3 == 0) {
@@ -61,8 +60,8 @@ TEST_F(ByteStreamStressTest, AnOpenWriterIsAlwaysAlone) {
 }
 
 TEST(ByteStreamSlotStressTest, XallocHandsOutDistinctIndicesAcrossThreads) {
-    std::vector<std::vector<int>> taken(kWorkers);
-    velmora::testing::RunThreads(kWorkers, [&taken](int worker) {
+    std::vector<std::vector<int>> taken(velmora::testing::StressThreads());
+    velmora::testing::RunThreads(static_cast<int>(taken.size()), [&taken](int worker) {
         for (int round = 0; round < kRounds; ++round) taken[worker].push_back(ByteStream_base::xalloc());
     });
 
