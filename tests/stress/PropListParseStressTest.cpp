@@ -31,7 +31,8 @@ TEST(PropListParseStressTest, ParsersOnManyThreadsShareOnlyTheFactory) {
         PropList source;
         source.SetValue("thread"_u8, std::int32_t{inThread});
         source.SetValue("values"_u8, std::list<double>{inThread + 0.25, -inThread - 0.5});
-        source.NewSubList("nested"_u8)->SetValue("name"_u8, UTF16String(static_cast<std::size_t>(inThread + 1), 'x'));
+        source.NewSubList("nested"_u8)
+            ->SetValue("name"_u8, UTF16String(static_cast<std::size_t>(inThread + 1), 'x'));
         const std::string document = velmora::testing::PropMapDocument(source);
         for (int round = 0; round < rounds; ++round) {
             PropList target;

@@ -21,6 +21,7 @@ public:
 private:
     std::atomic<int>* mDestroyed;
 };
+using Pointer = boost::intrusive_ptr<Counted>;
 
 // Each round hands one object to every thread, which copy and drop their pointers at once; the
 // last release, on whichever thread, must delete it exactly once.
@@ -29,9 +30,9 @@ TEST(RefCountedObjectStressTest, ConcurrentAddAndReleaseDeletesExactlyOnce) {
     const int rounds = testing::StressCount(4000);
     std::atomic<int> destroyed{0};
     for (int round = 0; round < rounds; ++round) {
-        std::vector<boost::intrusive_ptr<Counted>> held(threads, boost::intrusive_ptr<Counted>(new Counted(&destroyed)));
+        std::vector<Pointer> held(threads, Pointer(new Counted(&destroyed)));
         testing::RunThreads(threads, [&](int inThread) {
-            std::vector<boost::intrusive_ptr<Counted>> copies(kCopiesPerThread, held[inThread]);
+            std::vector<Pointer> copies(kCopiesPerThread, held[inThread]);
             held[inThread].reset();
             copies.clear();
         });

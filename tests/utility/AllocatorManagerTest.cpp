@@ -429,8 +429,10 @@ TEST_F(AllocatorManagerTest, OversizedRequestRaisesTheFatalContractErrorAndHands
     const velmora::testing::RecordedError error = errors.LastError();
     EXPECT_TRUE(velmora::testing::IsLibraryError(
         error, config::kErrorLevelFatal,
-        "$$$/vel/utility/Error/Contract/InputContractViolation=An input contract violation has occurred!", 105, 25));
-    for (const config::ReplacementValue& value : error.mValues) EXPECT_EQ(value.mType, config::ReplacementValue::kNone);
+        "$$$/vel/utility/Error/Contract/InputContractViolation=An input contract violation has occurred!", 105,
+        25));
+    for (const config::ReplacementValue& value : error.mValues)
+        EXPECT_EQ(value.mType, config::ReplacementValue::kNone);
     EXPECT_TRUE(dialogs.Shown().empty());
     EXPECT_EQ(Source::OutCount(), 0u);
 
