@@ -3,11 +3,11 @@
 // without exhausting the stack, which a recursive evaluation would.
 #include "velmora/utility/Calculator.h"
 
+#include "tests/support/ReferenceCalculator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-
-#include "tests/support/ReferenceCalculator.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Fuzzes the UTF-8 decoder and the UTF-16 encoder with round-trip checks: the input is read
 // once as UTF-8 bytes and once as UTF-16 units (two bytes each, little-endian).
+#include "velmora/utility/UTFConversion.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-
-#include "velmora/utility/UTFConversion.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // oracle for the library's bounded one on short inputs.
 #pragma once
 
-#include <cmath>
-#include <cstddef>
-
 #include "velmora/UTFString.h"
 #include "velmora/utility/NumberConversion.h"
+
+#include <cmath>
+#include <cstddef>
 
 namespace velmora::testing {
 

@@ -1,10 +1,10 @@
 // tests/support/StringPrinters.h — readable GoogleTest output for the library's strings.
 #pragma once
 
+#include "velmora/UTFString.h"
+
 #include <cstdio>
 #include <ostream>
-
-#include "velmora/UTFString.h"
 
 // GoogleTest finds PrintTo by argument-dependent lookup, and the strings' allocator brings this
 // namespace into it.

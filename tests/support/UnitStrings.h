@@ -1,11 +1,11 @@
 // tests/support/UnitStrings.h — building and printing the library's strings unit by unit.
 #pragma once
 
+#include "velmora/UTFString.h"
+
 #include <cstdio>
 #include <initializer_list>
 #include <string>
-
-#include "velmora/UTFString.h"
 
 namespace velmora::testing {
 

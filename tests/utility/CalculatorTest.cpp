@@ -1,16 +1,16 @@
 // Runs with LC_ALL=C: numbers are read with the default separators, "." and ",".
 #include "velmora/utility/Calculator.h"
 
+#include "tests/support/ReferenceCalculator.h"
+#include "tests/support/StringPrinters.h"
+#include "tests/support/UnitStrings.h"
+
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "tests/support/ReferenceCalculator.h"
-#include "tests/support/StringPrinters.h"
-#include "tests/support/UnitStrings.h"
 
 namespace velmora::utility {
 namespace {

@@ -1,13 +1,13 @@
 // Runs alone in its program: the threads must race to fill a case table that nothing has used.
 #include "utility/src/CaseMap.h"
 
-#include <latch>
-#include <thread>
-#include <vector>
+#include "velmora/utility/CaseMapping.h"
 
 #include <gtest/gtest.h>
 
-#include "velmora/utility/CaseMapping.h"
+#include <latch>
+#include <thread>
+#include <vector>
 
 namespace velmora::utility::impl {
 namespace {

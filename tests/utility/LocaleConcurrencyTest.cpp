@@ -1,15 +1,15 @@
 // The locale functions and the number readers on many threads at once, from the first call on.
 #include "velmora/Locale.h"
 
+#include "velmora/utility/Calculator.h"
+#include "velmora/utility/NumberConversion.h"
+
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <latch>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "velmora/utility/Calculator.h"
-#include "velmora/utility/NumberConversion.h"
 
 namespace velmora {
 namespace {

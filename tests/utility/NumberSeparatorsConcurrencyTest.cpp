@@ -1,16 +1,16 @@
 // Threads that meet the empty separator cache at once all see the user's separators, both.
-#include "platform/UserLocale.h"
-#include "utility/src/NumberConversionImpl.h"
 #include "velmora/utility/NumberConversion.h"
+
+#include "platform/UserLocale.h"
+#include "tests/support/StringPrinters.h"
+#include "utility/src/NumberConversionImpl.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <latch>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "tests/support/StringPrinters.h"
 
 namespace velmora::utility {
 namespace {

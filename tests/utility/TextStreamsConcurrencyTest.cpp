@@ -2,11 +2,11 @@
 // not race with another's.
 #include "velmora/TextStreams.h"
 
+#include <gtest/gtest.h>
+
 #include <latch>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace velmora {
 namespace {

@@ -2,13 +2,13 @@
 // and the way to point an output stream at another buffer.
 #pragma once
 
+#include "velmora/Export.h"
+#include "velmora/TextStreams.h"
+
 #include <istream>
 #include <ostream>
 #include <streambuf>
 #include <string>
-
-#include "velmora/Export.h"
-#include "velmora/TextStreams.h"
 
 namespace velmora::debug {
 
