@@ -50,6 +50,21 @@ TEST(StringUtilsTest, ConvertLineEndingsRewritesEveryBreak) {
     }
 }
 
+// A text that needs no rewriting keeps its own buffer, also when a wanted break ends it: what
+// points into it stays valid.
+TEST(StringUtilsTest, ConvertLineEndingsLeavesATextThatNeedsNoRewriting) {
+    const UTF16String texts[] = {u"first line\r\nsecond line\r\n"_u16, u"first line\r\nsecond line"_u16,
+                                 u"no line break in this text"_u16};
+    for (const UTF16String& original : texts) {
+        SCOPED_TRACE(Hex(original));
+        UTF16String text = original;
+        const unsigned short* const units = text.data();
+        ConvertLineEndings(kLineEndingCRLF, text);
+        EXPECT_EQ(text.data(), units);
+        EXPECT_EQ(text, original);
+    }
+}
+
 struct ReplaceCase {
     const char* mName;
     UTF16String mText;
