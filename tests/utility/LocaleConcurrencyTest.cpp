@@ -1,6 +1,7 @@
 // The locale functions and the number readers on many threads at once, from the first call on.
 #include "velmora/Locale.h"
 
+#include "tests/support/StressScale.h"
 #include "velmora/utility/Calculator.h"
 #include "velmora/utility/NumberConversion.h"
 
@@ -16,11 +17,7 @@ namespace {
 
 using namespace velmora::literals;
 
-#if defined(VELMORA_WITH_TSAN)
-constexpr int kIterations = 50;
-#else
-constexpr int kIterations = 500;
-#endif
+constexpr int kIterations = testing::StressCount(1000);
 constexpr int kThreads = 8;
 
 TEST(LocaleConcurrencyTest, FirstCallsAndReadingsFromManyThreads) {

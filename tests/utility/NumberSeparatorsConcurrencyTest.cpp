@@ -2,6 +2,7 @@
 #include "velmora/utility/NumberConversion.h"
 
 #include "platform/UserLocale.h"
+#include "tests/support/StressScale.h"
 #include "tests/support/StringPrinters.h"
 #include "utility/src/NumberConversionImpl.h"
 
@@ -17,11 +18,7 @@ namespace {
 
 using namespace velmora::literals;
 
-#if defined(VELMORA_WITH_TSAN)
-constexpr int kRounds = 20;
-#else
-constexpr int kRounds = 200;
-#endif
+constexpr int kRounds = testing::StressCount(400);
 constexpr int kThreads = 8;
 
 TEST(SeparatorCacheConcurrencyTest, FirstUseFromManyThreadsFillsOnceAndWhole) {

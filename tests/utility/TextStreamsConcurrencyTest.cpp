@@ -2,6 +2,8 @@
 // not race with another's.
 #include "velmora/TextStreams.h"
 
+#include "tests/support/StressScale.h"
+
 #include <gtest/gtest.h>
 
 #include <latch>
@@ -11,11 +13,7 @@
 namespace velmora {
 namespace {
 
-#if defined(VELMORA_WITH_TSAN) || defined(VELMORA_WITH_ASAN)
-constexpr int kRounds = 200;
-#else
-constexpr int kRounds = 2000;
-#endif
+constexpr int kRounds = testing::StressCount(4000);
 
 template <class Out, class In>
 int RoundTrips(int inSeed) {
