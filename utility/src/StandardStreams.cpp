@@ -174,8 +174,7 @@ namespace {
 template <class Stream, class Buffer>
 Buffer* Reset(Stream& ioStream, const Stream& inFresh, Buffer* inBuffer) {
     Buffer* const previous = ioStream.rdbuf();
-    ioStream.copyfmt(inFresh);  // format, locale, tie, callbacks and word storage
-    ioStream.exceptions(std::ios_base::goodbit);
+    ioStream.copyfmt(inFresh);  // format, locale, tie, callbacks, word storage and exception mask
     ioStream.rdbuf(inBuffer);
     ioStream.clear(inBuffer != nullptr ? std::ios_base::goodbit : std::ios_base::badbit);
     return previous;
