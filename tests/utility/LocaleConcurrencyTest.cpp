@@ -17,7 +17,7 @@ namespace {
 
 using namespace velmora::literals;
 
-constexpr int kIterations = testing::StressCount(1000);
+constexpr int kIterations = testing::StressCount(2000);
 constexpr int kThreads = 8;
 
 TEST(LocaleConcurrencyTest, FirstCallsAndReadingsFromManyThreads) {

@@ -18,7 +18,7 @@ namespace {
 
 using namespace velmora::literals;
 
-constexpr int kRounds = testing::StressCount(400);
+constexpr int kRounds = testing::StressCount(800);
 constexpr int kThreads = 8;
 
 TEST(SeparatorCacheConcurrencyTest, FirstUseFromManyThreadsFillsOnceAndWhole) {
