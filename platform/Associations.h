@@ -1,11 +1,11 @@
 // platform/Associations.h — the program registered to open files of an extension.
 #pragma once
 
-#include <functional>
-#include <optional>
-
 #include "platform/NativePath.h"
 #include "velmora/UTFString.h"
+
+#include <functional>
+#include <optional>
 
 namespace velmora::platform::assoc {
 

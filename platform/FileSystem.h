@@ -2,13 +2,13 @@
 // renaming without replacement, times and sizes, with failures as stable error numbers.
 #pragma once
 
+#include "platform/NativePath.h"
+#include "velmora/UTFString.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "platform/NativePath.h"
-#include "velmora/UTFString.h"
 
 /// Every function takes paths in the library's normal form (see filesupport) and turns them into
 /// the OS form itself; a path holding U+0000 is refused with Error::kInvalidName before the OS is
@@ -209,7 +209,7 @@ enum class Call : std::uint8_t {
     kSyncContent,
     kReplace,
     // The open-file calls of NativeFile.h.
-    kOpenExisting,
+    kOpenExisting,  ///< OpenExisting and OpenForAppend
     kRead,
     kWrite,
     kSetPosition,

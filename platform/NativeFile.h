@@ -2,12 +2,12 @@
 // reads and writes that move every byte they can, and positions and sizes asked of the OS.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-
 #include "platform/FileSystem.h"
 #include "platform/NativePath.h"
 #include "velmora/UTFString.h"
+
+#include <cstddef>
+#include <cstdint>
 
 /// Paths as in FileSystem.h. No function throws (std::bad_alloc aside); failures come back as
 /// a Status with the stable error numbers of FileSystem.h.
@@ -75,17 +75,27 @@ public:
 
 private:
     friend Status OpenExisting(PathView inPath, OpenMode inMode, NativeFile& outFile);
+    friend Status OpenForAppend(PathView inPath, NativeFile& outFile);
+    // Both opens; only OpenForAppend makes a missing file.
+    static Status Open(PathView inPath, OpenMode inMode, bool inCreateMissing, NativeFile& outFile);
 
     std::intptr_t mHandle = -1;  // the OS's own handle; negative when closed
     UTF16String mPath;           // as opened, for the fault seam
 };
 
 /// Opens the existing file at inPath for inMode, at position 0; nothing is created or
-/// truncated. Fails with kFileNotFound or kPathNotFound when the file or a folder on the way is
-/// missing, kAccessDenied for a folder (for reading too) or when permissions deny, and
-/// kSharingViolation at once, without waiting, when an opener of the file does not share it
-/// with this one. On success outFile (closed first) holds the file; on failure it is left as it
-/// was. Thread-safe.
+/// truncated. Never waits: a FIFO opens at once for reading (which meets the end while nobody
+/// writes to it) and fails for writing while nobody reads it. Fails with kFileNotFound or
+/// kPathNotFound when the file or a folder on the way is missing, kAccessDenied for a folder
+/// (for reading too) or when permissions deny, and kSharingViolation at once when an opener of
+/// the file does not share it with this one. On success outFile (closed first) holds the file;
+/// on failure it is left as it was. Thread-safe.
 Status OpenExisting(PathView inPath, OpenMode inMode, NativeFile& outFile);
+
+/// Opens the file at inPath for appending (OpenMode::kAppendShared), making it empty (0666 less
+/// the umask) when it is missing. An existing file is never truncated, so writers that race to
+/// make the same file all keep what they append. Fails as OpenExisting does, a missing file
+/// aside. Thread-safe.
+Status OpenForAppend(PathView inPath, NativeFile& outFile);
 
 }  // namespace velmora::platform::fs

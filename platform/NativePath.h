@@ -1,10 +1,10 @@
 // platform/NativePath.h — the conversion between the library's UTF-16 paths and the bytes the OS uses.
 #pragma once
 
+#include "velmora/UTFString.h"
+
 #include <string>
 #include <string_view>
-
-#include "velmora/UTFString.h"
 
 namespace velmora::platform {
 

@@ -2,11 +2,11 @@
 // another file or folder.
 #pragma once
 
-#include <cstddef>
-
 #include "platform/FileSystem.h"
 #include "platform/NativePath.h"
 #include "velmora/UTFString.h"
+
+#include <cstddef>
 
 /// A shortcut is a plain file, so copying, listing and deleting it treat it like any other; only
 /// the library reads it as a link. On Linux it is a freedesktop Desktop Entry of Type=Link whose
@@ -32,7 +32,8 @@ struct Link {
 /// when writing fails), to lead to inTarget, which a relative path makes absolute against the
 /// working directory; an empty inTarget leads nowhere. inDescription is kept as the entry's
 /// comment and its name is inShortcut's name without the extension. The target is not checked.
-/// Fails as fs::WriteWholeFile does; kInvalidName when inTarget holds U+0000.
+/// Fails as fs::WriteWholeFile does; kInvalidName when inTarget holds U+0000, and
+/// kPathNotFound for a relative inTarget while the working directory has been removed.
 fs::Status Write(PathView inShortcut, PathView inTarget, PathView inDescription);
 
 /// Reads the shortcut file at inShortcut into outLink (written only on success). Fails as

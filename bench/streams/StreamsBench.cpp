@@ -1,6 +1,12 @@
 // Sequential file I/O through the buffered streams over the platform file streams, beside stdio
 // with the same buffer size and plain read(2)/write(2) of whole buffers (the ceiling), and
 // big-endian serialisation of integers beside a hand-written htonl loop.
+#include "velmora/filesupport/BufferedByteStream.h"
+#include "velmora/filesupport/File.h"
+#include "velmora/filesupport/PlatformByteStream.h"
+
+#include <benchmark/benchmark.h>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,12 +17,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
-
-#include "velmora/filesupport/BufferedByteStream.h"
-#include "velmora/filesupport/File.h"
-#include "velmora/filesupport/PlatformByteStream.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // a name joins a folder; shared by File and Dir.
 #pragma once
 
+#include "velmora/UTFString.h"
+
 #include <cstddef>
 #include <string>
-
-#include "velmora/UTFString.h"
 
 namespace velmora::filesupport::impl {
 

@@ -2,11 +2,11 @@
 // that either the old file stays or the complete new one is there.
 #pragma once
 
-#include <functional>
-
 #include "platform/FileSystem.h"
 #include "velmora/filesupport/ByteStream.h"
 #include "velmora/filesupport/File.h"
+
+#include <functional>
 
 namespace velmora::filesupport::impl {
 

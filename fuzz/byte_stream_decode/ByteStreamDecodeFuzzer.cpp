@@ -5,11 +5,11 @@
 #include "velmora/filesupport/BufferedByteStream.h"
 #include "velmora/filesupport/ByteStream.h"
 
+#include "fuzz/FuzzCheck.h"
 #include "tests/support/MemoryByteStreams.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <type_traits>
 
@@ -20,10 +20,7 @@ using filesupport::IByteStream;
 using testing::Bytes;
 using testing::MemoryInput;
 using testing::MemoryOutput;
-
-void Check(bool inCondition) {
-    if (!inCondition) std::abort();
-}
+using velmora::fuzz::Check;
 
 constexpr int kKinds = 11;  // ten value types and a seek
 

@@ -4,6 +4,8 @@
 
 #include "velmora/config/Errors.h"
 
+#include "fuzz/FuzzCheck.h"
+
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,7 @@
 namespace {
 
 using namespace velmora;
+using velmora::fuzz::Check;
 
 class CountingManager : public config::ErrorManager {
 public:
@@ -24,10 +27,6 @@ public:
     }
     mutable int mErrors = 0;
 };
-
-void Check(bool inCondition) {
-    if (!inCondition) std::abort();
-}
 
 void CheckOne(const utility::Guid& inGuid, const std::string& inText, CountingManager& inManager) {
     const UTF16String printed = inGuid.AsString();

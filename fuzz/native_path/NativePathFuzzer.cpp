@@ -2,19 +2,14 @@
 // UTF-16 path encodes to bytes that are stable under a further decode and encode.
 #include "platform/NativePath.h"
 
+#include "fuzz/FuzzCheck.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
-namespace {
-
-void Check(bool inHolds) {
-    if (!inHolds) std::abort();
-}
-
-}  // namespace
+using velmora::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
     if (inSize > 4096) return 0;

@@ -4,17 +4,15 @@
 #include "velmora/filesupport/File.h"
 #include "velmora/filesupport/PathRules.h"
 
+#include "fuzz/FuzzCheck.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
 using velmora::UTF16String;
-
-void Check(bool inHolds) {
-    if (!inHolds) std::abort();
-}
+using velmora::fuzz::Check;
 
 // Bytes become units from a small alphabet, so that separators, dots and names meet often.
 UTF16String UnitsOf(const std::uint8_t* inData, std::size_t inSize) {

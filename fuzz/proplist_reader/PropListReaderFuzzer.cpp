@@ -1,30 +1,29 @@
 // Fuzzes the prop.map reader over the library's parser: any input reads without a fault, what
 // was read writes a document that reads back to the same list, and the entity decoding undoes
 // the encoding of the raw bytes.
-#include <algorithm>
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <list>
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "velmora/config/Errors.h"
 #include "velmora/proplist/PropList.h"
+#include "velmora/proplist/PropListUtils.h"
 #include "velmora/proplist/PropListXMLHandler.h"
 #include "velmora/xml/MSXMLParser.h"
 #include "velmora/xml/XMLUtils.h"
 
+#include "fuzz/FuzzCheck.h"
+#include "platform/SaxReader.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using velmora::UTF8String;
+using velmora::fuzz::Check;
 using velmora::proplist::PropList;
-
-void Check(bool inCondition) {
-    if (!inCondition) std::abort();
-}
 
 // Lets a version newer than 4 through, so that the rest of the document is read as well.
 class ReturningErrorManager : public velmora::config::ErrorManager {
@@ -41,12 +40,8 @@ velmora::xml::XMLParseStatus Read(const UTF8String& inDocument, PropList& ioList
 }
 
 UTF8String Write(const PropList& inList) {
-    const std::string root = "<prop.map version='" + std::to_string(inList.GetVersion()) + "'>\n";
-    UTF8String document(reinterpret_cast<const unsigned char*>(velmora::xml::kXMLDeclaration));
-    document.append(root.begin(), root.end());
-    inList.OutputAsXMLFragment(document);
-    const std::string end = "</prop.map>\n";
-    document.append(end.begin(), end.end());
+    UTF8String document;
+    velmora::proplist::utils::WritePropList(document, inList);
     return document;
 }
 
@@ -83,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
     PropList first;
     Read(input, first);
     // Each written list level costs two elements (pair and list) of the reader's nesting limit.
-    if (2 * Depth(first) + 1 > 10000) return 0;
+    if (2 * Depth(first) + 1 > velmora::platform::sax::kMaxElementDepth) return 0;
     const UTF8String written = Write(first);
     PropList second;
     Check(Read(written, second) == velmora::xml::kXMLParseStatus_Success);

@@ -1,9 +1,9 @@
 // platform/linux/ErrnoMap.h — the one place where an errno becomes a file-system error number.
 #pragma once
 
-#include <string>
-
 #include "platform/FileSystem.h"
+
+#include <string>
 
 namespace velmora::platform::impl {
 

@@ -143,7 +143,7 @@ Status CreateOrTruncate(PathView inPath) {
     });
     if (fd < 0) return LastFailure(native);
     Status status;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    if (impl::RetryOnInterrupt([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0 && errno == EWOULDBLOCK) {
         status = {Error::kSharingViolation, EWOULDBLOCK};
     } else {
         struct stat info {};
@@ -310,10 +310,8 @@ Status AtomicSave::SyncContent() {
     const int fd = impl::OpenRetrying(mNativeTemporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY, 0);
     if (fd < 0) return LastFailure(mNativeTemporary);
     // fsync flushes the file's pages whichever descriptor they were written through.
-    int synced;
-    do {
-        synced = impl::Attempt(Call::kSyncContent, mTarget, [&] { return ::fsync(fd); });
-    } while (synced != 0 && errno == EINTR);
+    const int synced = impl::RetryOnInterrupt(
+        [&] { return impl::Attempt(Call::kSyncContent, mTarget, [&] { return ::fsync(fd); }); });
     const Status status = synced == 0 ? Status{} : LastFailure(mNativeTemporary);
     ::close(fd);
     return status;
@@ -360,7 +358,9 @@ std::uint64_t ToFileTime(long long inSeconds, unsigned int inNanoseconds) noexce
     constexpr std::uint64_t kUnitsPerSecond = 10000000;
     constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
     if (inSeconds < -kSecondsFrom1601To1970) return 0;
-    const auto seconds = static_cast<std::uint64_t>(inSeconds + kSecondsFrom1601To1970);
+    // Shifted in unsigned arithmetic: the signed sum overflows for seconds near the 64-bit end.
+    const std::uint64_t seconds =
+        static_cast<std::uint64_t>(inSeconds) + static_cast<std::uint64_t>(kSecondsFrom1601To1970);
     const std::uint64_t fraction = inNanoseconds / 100;
     if (seconds > (kLargest - fraction) / kUnitsPerSecond) return kLargest;
     return seconds * kUnitsPerSecond + fraction;

@@ -1,6 +1,8 @@
 // Local file:// URLs: decoding into path bytes and percent-encoding of any path.
 #include "platform/linux/FileURL.h"
 
+#include "platform/linux/AsciiText.h"
+
 #include <cstddef>
 #include <utility>
 
@@ -17,15 +19,6 @@ int HexValue(char inByte) {
 bool IsASCIILetter(char inByte) { return (inByte | 0x20) >= 'a' && (inByte | 0x20) <= 'z'; }
 
 bool IsDigit(char inByte) { return inByte >= '0' && inByte <= '9'; }
-
-bool EqualsIgnoringASCIICase(std::string_view inText, std::string_view inLowerWord) {
-    if (inText.size() != inLowerWord.size()) return false;
-    for (std::size_t i = 0; i < inText.size(); ++i) {
-        const char byte = IsASCIILetter(inText[i]) ? static_cast<char>(inText[i] | 0x20) : inText[i];
-        if (byte != inLowerWord[i]) return false;
-    }
-    return true;
-}
 
 // The length of the scheme when the text starts with "scheme://", else 0. A native path may hold
 // ':' anywhere, so only a well-formed scheme followed by the full "://" makes a URL.

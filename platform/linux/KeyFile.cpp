@@ -1,13 +1,13 @@
 // The key-file parser: one pass over the lines, values kept raw until asked for.
 #include "platform/linux/KeyFile.h"
 
+#include "platform/linux/AsciiText.h"
+
 #include <algorithm>
 #include <cstddef>
 
 namespace velmora::platform::impl {
 namespace {
-
-bool IsBlank(char inByte) { return inByte == ' ' || inByte == '\t'; }
 
 std::string_view Trimmed(std::string_view inText) {
     while (!inText.empty() && IsBlank(inText.front())) inText.remove_prefix(1);

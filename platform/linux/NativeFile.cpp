@@ -2,20 +2,20 @@
 // loops that finish what the kernel leaves short.
 #include "platform/NativeFile.h"
 
-#include <cerrno>
-#include <cstdint>
-#include <limits>
-#include <optional>
-#include <string>
-#include <utility>
+#include "platform/linux/ErrnoMap.h"
+#include "platform/linux/Syscalls.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/linux/ErrnoMap.h"
-#include "platform/linux/Syscalls.h"
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace velmora::platform::fs {
 namespace {
@@ -108,27 +108,38 @@ Status NativeFile::Close() noexcept {
 }
 
 Status OpenExisting(PathView inPath, OpenMode inMode, NativeFile& outFile) {
+    return NativeFile::Open(inPath, inMode, false, outFile);
+}
+
+Status OpenForAppend(PathView inPath, NativeFile& outFile) {
+    return NativeFile::Open(inPath, OpenMode::kAppendShared, true, outFile);
+}
+
+Status NativeFile::Open(PathView inPath, OpenMode inMode, bool inCreateMissing, NativeFile& outFile) {
     std::string native;
     if (!ToNativePath(inPath, native)) return {Error::kInvalidName, 0};
     const bool reading = inMode == OpenMode::kReadShared;
     const bool exclusive = inMode == OpenMode::kWriteExclusive;
     const int append = inMode == OpenMode::kAppendShared ? O_APPEND : 0;
-    const int flags = (reading ? O_RDONLY : O_WRONLY | append) | O_CLOEXEC | O_NOCTTY;
+    const int create = inCreateMissing ? O_CREAT : 0;
+    // O_NONBLOCK only for the open itself: a FIFO must not hold the caller until its other end
+    // appears (a listed name may be one).
+    const int flags = (reading ? O_RDONLY : O_WRONLY | append) | create | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     const int fd = impl::Attempt(Call::kOpenExisting, inPath,
-                                 [&] { return impl::OpenRetrying(native.c_str(), flags, 0); });
+                                 [&] { return impl::OpenRetrying(native.c_str(), flags, 0666); });
     if (fd < 0) return impl::FailureFromErrno(errno, native);
 
     NativeFile opened;
     opened.mHandle = fd;
-    // Linux opens a folder for reading, where Windows refuses; the refusal keeps them alike.
     struct stat info {};
-    if (reading && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) return {Error::kAccessDenied, EISDIR};
+    const bool known = ::fstat(fd, &info) == 0;
+    // Linux opens a folder for reading, where Windows refuses; the refusal keeps them alike.
+    if (reading && known && S_ISDIR(info.st_mode)) return {Error::kAccessDenied, EISDIR};
+    // Regular files ignore the flag; anything else reads and writes blocking, as the loops expect.
+    if (!known || !S_ISREG(info.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // flock belongs to the open file description: a second open of the same file conflicts
     // even inside this process. File systems without flock leave the file unshared.
-    int locked;
-    do {
-        locked = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
+    const int locked = impl::RetryOnInterrupt([&] { return ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB); });
     if (locked != 0 && errno == EWOULDBLOCK) return {Error::kSharingViolation, EWOULDBLOCK};
 
     opened.mPath = UTF16String(inPath);

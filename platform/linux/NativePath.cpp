@@ -1,6 +1,8 @@
 // UTF-8 with escaped undecodable bytes: the OS form of the library's paths on Linux.
 #include "platform/NativePath.h"
 
+#include "utility/src/UTFConversionImpl.h"
+
 #include <cstdint>
 
 namespace velmora::platform {
@@ -12,21 +14,8 @@ bool IsHighSurrogate(unsigned inUnit) { return inUnit >= 0xD800 && inUnit <= 0xD
 bool IsLowSurrogate(unsigned inUnit) { return inUnit >= 0xDC00 && inUnit <= 0xDFFF; }
 
 void AppendUtf8(std::uint32_t inCodePoint, std::string& ioOut) {
-    if (inCodePoint < 0x80) {
-        ioOut.push_back(static_cast<char>(inCodePoint));
-    } else if (inCodePoint < 0x800) {
-        ioOut.push_back(static_cast<char>(0xC0 | (inCodePoint >> 6)));
-        ioOut.push_back(static_cast<char>(0x80 | (inCodePoint & 0x3F)));
-    } else if (inCodePoint < 0x10000) {
-        ioOut.push_back(static_cast<char>(0xE0 | (inCodePoint >> 12)));
-        ioOut.push_back(static_cast<char>(0x80 | ((inCodePoint >> 6) & 0x3F)));
-        ioOut.push_back(static_cast<char>(0x80 | (inCodePoint & 0x3F)));
-    } else {
-        ioOut.push_back(static_cast<char>(0xF0 | (inCodePoint >> 18)));
-        ioOut.push_back(static_cast<char>(0x80 | ((inCodePoint >> 12) & 0x3F)));
-        ioOut.push_back(static_cast<char>(0x80 | ((inCodePoint >> 6) & 0x3F)));
-        ioOut.push_back(static_cast<char>(0x80 | (inCodePoint & 0x3F)));
-    }
+    unsigned char bytes[4];
+    ioOut.append(reinterpret_cast<const char*>(bytes), utility::impl::EncodeUTF8(inCodePoint, bytes));
 }
 
 // The length of the well-formed sequence at inText[inAt] and its code point, or 0 when the byte

@@ -2,6 +2,7 @@
 #include "platform/Shortcut.h"
 
 #include "platform/NativeFile.h"
+#include "platform/linux/ErrnoMap.h"
 #include "platform/linux/FileURL.h"
 #include "platform/linux/KeyFile.h"
 #include "platform/linux/ShortcutRecord.h"
@@ -66,25 +67,26 @@ std::string TextBytes(PathView inText) {
 }
 
 // inPath made absolute against the working directory, "." and ".." kept as written.
-bool AbsoluteNative(PathView inPath, std::string& outNative) {
-    if (!ToNativePath(inPath, outNative)) return false;
-    if (outNative.empty() || outNative.front() == '/') return true;
+fs::Status AbsoluteNative(PathView inPath, std::string& outNative) {
+    if (!ToNativePath(inPath, outNative)) return {fs::Error::kInvalidName, 0};
+    if (outNative.empty() || outNative.front() == '/') return {};
     std::vector<char> folder(PATH_MAX);
     while (::getcwd(folder.data(), folder.size()) == nullptr) {
-        if (errno != ERANGE) return false;
+        // A working directory that was removed has no path to start from.
+        if (errno != ERANGE) return impl::FailureFromErrno(errno, std::string());
         folder.resize(folder.size() * 2);
     }
     std::string absolute = folder.data();
     if (absolute.back() != '/') absolute += '/';
     outNative = absolute + outNative;
-    return true;
+    return {};
 }
 
 }  // namespace
 
 fs::Status Write(PathView inShortcut, PathView inTarget, PathView inDescription) {
     std::string target;
-    if (!AbsoluteNative(inTarget, target)) return {fs::Error::kInvalidName, 0};
+    if (const fs::Status absolute = AbsoluteNative(inTarget, target); !absolute.Ok()) return absolute;
     const PathView name = inShortcut.substr(inShortcut.rfind('/') + 1);
     const std::string record =
         impl::EncodeLinkRecord(TextBytes(name.substr(0, name.rfind('.'))), TextBytes(inDescription),

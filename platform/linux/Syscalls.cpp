@@ -1,13 +1,13 @@
 // The fault seam of the file calls and the retrying open.
 #include "platform/linux/Syscalls.h"
 
-#include <atomic>
-#include <mutex>
-#include <vector>
+#include "velmora/UTFString.h"
 
 #include <fcntl.h>
 
-#include "velmora/UTFString.h"
+#include <atomic>
+#include <mutex>
+#include <vector>
 
 namespace velmora::platform {
 namespace {
@@ -47,11 +47,7 @@ std::optional<int> ArmedFaultFor(fs::Call inCall, PathView inPath) {
 }
 
 int OpenRetrying(const char* inPath, int inFlags, mode_t inMode) {
-    int fd;
-    do {
-        fd = ::open(inPath, inFlags, inMode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    return RetryOnInterrupt([&] { return ::open(inPath, inFlags, inMode); });
 }
 
 }  // namespace impl

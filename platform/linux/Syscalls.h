@@ -2,14 +2,14 @@
 // the loops that retry EINTR and carry on after short transfers.
 #pragma once
 
-#include <cerrno>
-#include <cstddef>
-#include <optional>
+#include "platform/FileSystem.h"
+#include "platform/NativePath.h"
 
 #include <sys/types.h>
 
-#include "platform/FileSystem.h"
-#include "platform/NativePath.h"
+#include <cerrno>
+#include <cstddef>
+#include <optional>
 
 namespace velmora::platform::impl {
 
@@ -25,6 +25,17 @@ auto Attempt(fs::Call inCall, PathView inPath, OsCall&& inOsCall) -> decltype(in
         return -1;
     }
     return inOsCall();
+}
+
+/// Runs inOsCall, a call that returns -1 and sets errno on failure, again for as long as a
+/// signal interrupts it (EINTR); returns its last result.
+template <class OsCall>
+auto RetryOnInterrupt(OsCall&& inOsCall) -> decltype(inOsCall()) {
+    decltype(inOsCall()) result;
+    do {
+        result = inOsCall();
+    } while (result == -1 && errno == EINTR);
+    return result;
 }
 
 /// open(2), retried while a signal interrupts it.

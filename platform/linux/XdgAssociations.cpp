@@ -2,7 +2,9 @@
 // through the freedesktop MIME database.
 #include "platform/Associations.h"
 
+#include "platform/linux/AsciiText.h"
 #include "platform/linux/KeyFile.h"
+#include "platform/linux/Syscalls.h"
 #include "platform/linux/XdgAssociations.h"
 
 #include <fcntl.h>
@@ -10,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -21,19 +22,6 @@
 namespace velmora::platform {
 namespace impl {
 namespace {
-
-bool IsBlank(char inByte) { return inByte == ' ' || inByte == '\t'; }
-
-char LowerASCII(char inByte) {
-    return inByte >= 'A' && inByte <= 'Z' ? static_cast<char>(inByte | 0x20) : inByte;
-}
-
-bool EqualsIgnoringASCIICase(std::string_view inLeft, std::string_view inRight) {
-    if (inLeft.size() != inRight.size()) return false;
-    for (std::size_t i = 0; i < inLeft.size(); ++i)
-        if (LowerASCII(inLeft[i]) != LowerASCII(inRight[i])) return false;
-    return true;
-}
 
 // The next field of a globs2 line, up to ':' or the end.
 std::string_view NextField(std::string_view& ioLine) {
@@ -123,23 +111,20 @@ namespace {
 constexpr std::size_t kMaxDatabaseFile = 16 * 1024 * 1024;
 
 bool ReadFileBytes(const std::string& inPath, std::string& outBytes) {
-    const int fd = ::open(inPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = impl::OpenRetrying(inPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
     if (fd < 0) return false;
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
               static_cast<unsigned long long>(info.st_size) <= kMaxDatabaseFile;
     std::string bytes;
-    char chunk[16 * 1024];
-    while (ok) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got > 0) {
-            bytes.append(chunk, static_cast<std::size_t>(got));
-            ok = bytes.size() <= kMaxDatabaseFile;
-        } else if (got == 0) {
-            break;
-        } else if (errno != EINTR) {
-            ok = false;
-        }
+    if (ok) {
+        // The file as long as it was at the open; one that shrinks meanwhile gives what it has.
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t read = 0;
+        ok = impl::TransferAll(bytes.size(), read, [&](std::size_t inDone, std::size_t inRest) {
+                 return ::read(fd, bytes.data() + inDone, inRest);
+             }) == 0;
+        bytes.resize(read);
     }
     ::close(fd);
     if (ok) outBytes = std::move(bytes);

@@ -1,6 +1,7 @@
 // Escaped character data and classic-locale numbers of the prop.map format.
 #include "proplist/src/PropMapText.h"
 
+#include "utility/src/UTFConversionImpl.h"
 #include "xml/src/ReservedEntities.h"
 
 #include <algorithm>
@@ -64,24 +65,6 @@ std::size_t ValidSequence(const unsigned char* inText, std::size_t inLeft, std::
     for (std::size_t i = 1; i <= trail; ++i) codePoint = (codePoint << 6) | (inText[i] & 0x3Fu);
     constexpr std::uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
     return codePoint >= kSmallest[trail] && IsXMLCharacter(codePoint) ? have : 0;
-}
-
-void AppendUTF8(std::uint32_t inCodePoint, UTF8String& ioOut) {
-    unsigned char bytes[4];
-    std::size_t length;
-    if (inCodePoint < 0x800) {
-        bytes[0] = static_cast<unsigned char>(0xC0 | (inCodePoint >> 6));
-        length = 2;
-    } else if (inCodePoint < 0x10000) {
-        bytes[0] = static_cast<unsigned char>(0xE0 | (inCodePoint >> 12));
-        length = 3;
-    } else {
-        bytes[0] = static_cast<unsigned char>(0xF0 | (inCodePoint >> 18));
-        length = 4;
-    }
-    for (std::size_t i = 1; i < length; ++i)
-        bytes[i] = static_cast<unsigned char>(0x80 | ((inCodePoint >> (6 * (length - 1 - i))) & 0x3F));
-    ioOut.append(bytes, length);
 }
 
 template <class T>
@@ -207,10 +190,12 @@ void AppendEscapedText(const UTF16String& inText, UTF8String& ioOut) {
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < inText.size() && inText[i + 1] >= 0xDC00 &&
             inText[i + 1] <= 0xDFFF)
             unit = 0x10000 + ((unit - 0xD800) << 10) + (inText[++i] - 0xDC00u);
-        if (IsXMLCharacter(unit))
-            AppendUTF8(unit, ioOut);
-        else
+        if (IsXMLCharacter(unit)) {
+            unsigned char bytes[4];
+            ioOut.append(bytes, utility::impl::EncodeUTF8(unit, bytes));
+        } else {
             xml::impl::AppendASCII(ioOut, kReplacement);
+        }
     }
 }
 
@@ -240,6 +225,9 @@ T ReadNumber(std::string_view inText) noexcept {
         T value = 0;
         const auto [last, error] = std::from_chars(p, end, value, std::chars_format::general);
         if (last == p) return T(0);
+        // A stream takes an "e" after the digits as the start of an exponent and fails when no
+        // digit follows; from_chars leaves such an "e" unread and keeps the digits before it.
+        if (last != end && (*last == 'e' || *last == 'E') && (IsDigit(last[-1]) || last[-1] == '.')) return T(0);
         if (error == std::errc::result_out_of_range)
             value = MagnitudeAboveOne(p, last) ? std::numeric_limits<T>::max() : T(0);
         return negative ? -value : value;
@@ -256,7 +244,7 @@ T ReadNumber(std::string_view inText) noexcept {
 }
 
 template <class T>
-T ReadNumber(const UTF16String& inText) noexcept {
+T ReadNumber(const UTF16String& inText) {
     // Only ASCII can belong to a number: the word after the white space is copied, in place
     // when it is short.
     std::size_t start = 0;
@@ -267,11 +255,7 @@ T ReadNumber(const UTF16String& inText) noexcept {
     std::string heap;
     char* text = local;
     if (stop - start > sizeof local) {
-        try {
-            heap.resize(stop - start);
-        } catch (...) {
-            return T(0);
-        }
+        heap.resize(stop - start);
         text = heap.data();
     }
     for (std::size_t i = start; i < stop; ++i) text[i - start] = static_cast<char>(inText[i]);
@@ -280,7 +264,7 @@ T ReadNumber(const UTF16String& inText) noexcept {
 
 #define VELMORA_READ_NUMBER(T)                              \
     template T ReadNumber<T>(std::string_view) noexcept; \
-    template T ReadNumber<T>(const UTF16String&) noexcept;
+    template T ReadNumber<T>(const UTF16String&);
 VELMORA_READ_NUMBER(unsigned short)
 VELMORA_READ_NUMBER(std::uint32_t)
 VELMORA_READ_NUMBER(std::int32_t)

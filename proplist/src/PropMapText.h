@@ -33,12 +33,14 @@ void AppendNumber(double inValue, UTF8String& ioOut);
 /// rest of the text is ignored. No number gives 0. Integers are decimal; beyond the type's
 /// range they clamp to its limit of that sign, while a minus sign before an unsigned number
 /// wraps it as strtoul does. Floating-point numbers beyond the range clamp to the largest
-/// finite value of their sign, and "inf" and "nan" read as themselves.
+/// finite value of their sign, an exponent without digits ("1e", "2.5e+") gives 0 as a stream
+/// gives, and "inf" and "nan" read as themselves.
 template <class T>
 T ReadNumber(std::string_view inText) noexcept;
 
-/// The same over UTF-16 text; a unit beyond ASCII ends the number.
+/// The same over UTF-16 text; a unit beyond ASCII ends the number. A number text too long for
+/// the stack is copied to the heap, whose failure raises std::bad_alloc.
 template <class T>
-T ReadNumber(const UTF16String& inText) noexcept;
+T ReadNumber(const UTF16String& inText);
 
 }  // namespace velmora::proplist::impl

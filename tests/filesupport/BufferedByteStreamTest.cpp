@@ -1,15 +1,15 @@
 #include "velmora/filesupport/BufferedByteStream.h"
 
+#include "tests/support/MemoryByteStreams.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "tests/support/MemoryByteStreams.h"
 
 namespace velmora::filesupport {
 namespace {

@@ -1,5 +1,14 @@
 #include "velmora/filesupport/ByteStream.h"
 
+#include "tests/support/MemoryByteStreams.h"
+#include "tests/support/RecordingErrorManager.h"
+#include "tests/support/StringPrinters.h"
+#include "tests/support/TestLocales.h"
+#include "velmora/config/ErrorKeys.h"
+#include "velmora/debug/Debug.h"
+
+#include <gtest/gtest.h>
+
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -9,15 +18,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "tests/support/MemoryByteStreams.h"
-#include "tests/support/RecordingErrorManager.h"
-#include "tests/support/StringPrinters.h"
-#include "tests/support/TestLocales.h"
-#include "velmora/config/ErrorKeys.h"
-#include "velmora/debug/Debug.h"
 
 namespace velmora::filesupport {
 namespace {

@@ -50,6 +50,8 @@ TEST_F(FileTest, CreateFailuresNameTheirCause) {
     EXPECT_EQ(ThrownType([&] { At("missing/f.txt").Create(); }), TypeName<create_invalidpath_exception>());
     EXPECT_EQ(ThrownType([&] { At("plain/f.txt").Create(); }), TypeName<create_invalidpath_exception>());
     EXPECT_EQ(ThrownType([&] { At("folder").Create(); }), TypeName<create_accessdenied_exception>());
+    std::filesystem::create_symlink(Native("missing/target"), Native("link"));
+    EXPECT_EQ(ThrownType([&] { At("link").Create(); }), TypeName<create_fnf_exception>());
     EXPECT_EQ(ThrownType([&] { File(UTF16String{'a', 0, 'b'}).Create(); }), TypeName<create_exception>());
     EXPECT_FALSE(Exists("a"));
     try {

@@ -1,12 +1,5 @@
 // The platform failures that root cannot provoke, reached through the fault seam, and the
 // exception each one raises from the file streams.
-#include <cerrno>
-#include <functional>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "tests/support/FileSystemFaults.h"
 #include "tests/support/StringPrinters.h"
 #include "tests/support/TempDir.h"
@@ -14,6 +7,13 @@
 #include "velmora/filesupport/File.h"
 #include "velmora/filesupport/FileExceptions.h"
 #include "velmora/filesupport/PlatformByteStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace velmora::filesupport {
 namespace {

@@ -1,22 +1,22 @@
 #include "velmora/filesupport/PlatformByteStream.h"
 
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
 #include "tests/support/StringPrinters.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ThrownType.h"
 #include "velmora/filesupport/BufferedByteStream.h"
 #include "velmora/filesupport/File.h"
 #include "velmora/filesupport/FileExceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace velmora::filesupport {
 namespace {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 namespace velmora::filesupport {
@@ -67,8 +69,9 @@ TEST_F(ShortcutsTest, OnlyAShortcutToAnExistingPathIsAnAlias) {
     utility::FileUtils::CreateLink(UTF16String(), Path("f/nowhere.lnk"), UTF16String());
     Write("f/text.lnk", "not a shortcut\n");
     std::filesystem::create_symlink(Native("data/file.txt"), Native("f/symlink.lnk"));
+    ASSERT_EQ(::mkfifo(Native("f/fifo.lnk").c_str(), 0600), 0);  // must not wait for a writer
     for (const char* name :
-         {"shortcut.txt", "broken.lnk", "nowhere.lnk", "text.lnk", "missing.lnk", "symlink.lnk"}) {
+         {"shortcut.txt", "broken.lnk", "nowhere.lnk", "text.lnk", "missing.lnk", "symlink.lnk", "fifo.lnk"}) {
         SCOPED_TRACE(name);
         File targetFile;
         Dir targetDir;

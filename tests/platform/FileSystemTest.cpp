@@ -7,14 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 namespace velmora::platform::fs {
 namespace {
@@ -282,6 +283,9 @@ TEST(FileTimeTest, ConvertsFromUnixTime) {
         {"Before1601", -11644473601LL, 999999999, 0},
         {"BeforeUnixEpoch", -1, 500000000, 116444735995000000ULL},
         {"BeyondRange", 2000000000000LL, 0, ~0ULL},
+        {"LargestSeconds", std::numeric_limits<long long>::max(), 999999999, ~0ULL},
+        {"LargestThatFits", 1833029933770LL, 955161400, ~0ULL - 1},
+        {"FirstSecondBeyond", 1833029933771LL, 0, ~0ULL},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.mName);

@@ -1,5 +1,17 @@
 #include "platform/NativeFile.h"
 
+#include "platform/linux/Syscalls.h"
+#include "tests/support/FileSystemFaults.h"
+#include "tests/support/StringPrinters.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -7,18 +19,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
-#include "platform/linux/Syscalls.h"
-#include "tests/support/FileSystemFaults.h"
-#include "tests/support/StringPrinters.h"
-#include "tests/support/TempDir.h"
 
 namespace velmora::platform::fs {
 namespace {
@@ -158,6 +158,30 @@ TEST_F(NativeFileTest, AppendingWritesAtTheEndWhereverThePositionStands) {
     EXPECT_EQ(Read("log.txt"), "one\ntwo\nthree\n");
 }
 
+TEST_F(NativeFileTest, OpenForAppendMakesAMissingFileAndNeverEmptiesOne) {
+    Write("log.txt", "one\n");
+    MakeFolder("folder");
+    NativeFile file;
+    ASSERT_TRUE(OpenForAppend(Path("log.txt"), file).Ok());
+    std::size_t moved = 0;
+    ASSERT_TRUE(file.Write("two\n", 4, moved).Ok());
+    file.Close();
+    EXPECT_EQ(Read("log.txt"), "one\ntwo\n");
+
+    ASSERT_TRUE(OpenForAppend(Path("new.txt"), file).Ok());
+    file.Close();
+    EXPECT_EQ(Read("new.txt"), "");
+
+    EXPECT_EQ(OpenForAppend(Path("nofolder/new.txt"), file).mError, Error::kPathNotFound);
+    EXPECT_EQ(OpenForAppend(Path("folder"), file).mError, Error::kAccessDenied);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(Exists("nofolder"));
+
+    NativeFile writer;
+    ASSERT_TRUE(Open("log.txt", OpenMode::kWriteExclusive, writer).Ok());
+    EXPECT_EQ(OpenForAppend(Path("log.txt"), file).mError, Error::kSharingViolation);
+}
+
 TEST_F(NativeFileTest, SharingFollowsTheShareModes) {
     Write("file.txt", "x");
     struct Case {
@@ -238,11 +262,32 @@ TEST_F(NativeFileTest, FaultsHitTheFileTheyNameBeforeAnyByteMoves) {
     EXPECT_EQ(moved, 4u);
 }
 
+// Nobody at the other end of a FIFO: opening must come back at once, not wait for a partner.
+TEST_F(NativeFileTest, OpeningAFifoNeverWaitsForItsOtherEnd) {
+    ASSERT_EQ(::mkfifo(Native("fifo").c_str(), 0600), 0) << std::strerror(errno);
+    NativeFile reader;
+    ASSERT_TRUE(OpenExisting(Path("fifo"), OpenMode::kReadShared, reader).Ok());
+    char byte = 0;
+    std::size_t moved = 9;
+    EXPECT_TRUE(reader.Read(&byte, 1, moved).Ok());
+    EXPECT_EQ(moved, 0u);  // the end: nobody writes
+    reader.Close();
+    for (const OpenMode mode : {OpenMode::kWriteExclusive, OpenMode::kAppendShared}) {
+        NativeFile writer;
+        EXPECT_FALSE(OpenExisting(Path("fifo"), mode, writer).Ok());
+        EXPECT_FALSE(writer.IsOpen());
+    }
+}
+
 // A FIFO hands over what its writer has written so far: the reader's first read(2) returns
 // short, and the loop must wait for the rest rather than report the end.
 TEST_F(NativeFileTest, ReadContinuesAfterAShortTransfer) {
     ASSERT_EQ(::mkfifo(Native("fifo").c_str(), 0600), 0) << std::strerror(errno);
     const UTF16String path = Path("fifo");
+    // The writing end is open before the reader comes, so the reader never meets an empty FIFO
+    // without a writer, which would be its end.
+    const int writer = ::open(Native("fifo").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0) << std::strerror(errno);
     std::string received;
     Status readStatus{Error::kGeneralFailure, 0};
     std::thread reader([&] {
@@ -255,8 +300,6 @@ TEST_F(NativeFileTest, ReadContinuesAfterAShortTransfer) {
         received.assign(buffer, moved);
     });
 
-    const int writer = ::open(Native("fifo").c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(writer, 0) << std::strerror(errno);
     EXPECT_EQ(::write(writer, "abc", 3), 3);
     // Wait until the reader has taken the first piece, so its read has come back short.
     int pending = 1;

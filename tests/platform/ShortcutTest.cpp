@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,6 +73,15 @@ TEST_F(ShortcutTest, ARelativeTargetIsMadeAbsoluteAndAnEmptyOneLeadsNowhere) {
     EXPECT_TRUE(link.mTarget.empty());
     EXPECT_EQ(shortcut::Write(Path("nul.lnk"), UTF16String{'/', 0}, UTF16String()).mError,
               fs::Error::kInvalidName);
+
+    // No working directory to resolve against: a missing path, not a bad name.
+    MakeFolder("removed");
+    std::filesystem::current_path(Native("removed"));
+    std::filesystem::remove(Native("removed"));
+    const fs::Status orphaned = shortcut::Write(Path("orphan.lnk"), WidenAscii("file.txt"), UTF16String());
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(orphaned.mError, fs::Error::kPathNotFound);
+    EXPECT_FALSE(Exists("orphan.lnk"));
 }
 
 TEST_F(ShortcutTest, RecordsAreReadWithKeysInAnyOrderAndOnlyWhenTheyAreLinks) {
@@ -124,6 +134,7 @@ TEST_F(ShortcutTest, ReadingRefusesWhatIsNoShortcut) {
     Write("at-cap.lnk", large + "#" + std::string(kMaxShortcutBytes - large.size() - 2, 'c') + "\n");
     Write("too-large.lnk", large + "#" + std::string(kMaxShortcutBytes, 'c') + "\n");
     MakeFolder("folder.lnk");
+    ASSERT_EQ(::mkfifo(Native("fifo.lnk").c_str(), 0600), 0);
     struct Case {
         const char* mName;
         const char* mPath;
@@ -135,6 +146,7 @@ TEST_F(ShortcutTest, ReadingRefusesWhatIsNoShortcut) {
         {"TooLarge", "too-large.lnk", fs::Error::kInvalidData},
         {"Missing", "missing.lnk", fs::Error::kFileNotFound},
         {"Folder", "folder.lnk", fs::Error::kAccessDenied},
+        {"FifoWithoutWriter", "fifo.lnk", fs::Error::kInvalidData},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mName);

@@ -26,16 +26,11 @@ namespace velmora::proplist::utils {
 namespace {
 
 using velmora::testing::Narrow;
+using velmora::testing::PropMapDocument;
 using velmora::testing::RecordingErrorManager;
 using velmora::testing::WidenAscii;
 
 const UTF16String kSample = WidenAscii(VELMORA_PROPLIST_TEST_DATA "/every-type.prop.map");
-
-std::string Document(const PropList& inList) {
-    UTF8String document;
-    WritePropList(document, inList);
-    return Narrow(document);
-}
 
 std::string WithCrLf(const std::string& inText) {
     std::string out;
@@ -71,7 +66,7 @@ TEST_F(PropListUtilsTest, LoadChangeSaveBothWaysAndLoadAgainGivesTheSameList) {
     ASSERT_TRUE(loaded.GetPropertyType("int32"_u8) == kPropListPropertyType_Int32);
     loaded.SetValue("int32"_u8, std::int32_t{42});
     loaded.NewSubList("nested"_u8)->SetValue("added"_u8, "with\ttab"_u8);
-    const std::string document = Document(loaded);
+    const std::string document = PropMapDocument(loaded);
 
     ASSERT_TRUE(SavePropList(Path("path.prop.map"), loaded));
     filesupport::File file(Path("file.prop.map"));
@@ -83,11 +78,11 @@ TEST_F(PropListUtilsTest, LoadChangeSaveBothWaysAndLoadAgainGivesTheSameList) {
         SCOPED_TRACE(name);
         PropList again;
         LoadPropList(Path(name), again);
-        EXPECT_EQ(Document(again), document);
+        EXPECT_EQ(PropMapDocument(again), document);
     }
     PropList byURL;
     LoadPropList(WidenAscii("file://") + Path("file.prop.map"), byURL);
-    EXPECT_EQ(Document(byURL), document);
+    EXPECT_EQ(PropMapDocument(byURL), document);
     EXPECT_EQ(mErrors.ErrorCount(), 0u);
 }
 
@@ -105,13 +100,13 @@ TEST_F(PropListUtilsTest, WithoutAFactoryNothingIsParsed) {
     xml::ResetParserFactory();
     PropList list;
     list.SetValue("kept"_u8, true);
-    const std::string before = Document(list);
+    const std::string before = PropMapDocument(list);
     const std::string document = velmora::testing::PropMapAround("<prop.list/>\n");
     LoadPropList(kSample, list);
     ReadPropList(UTF8String(document.begin(), document.end()), list);
     ExpectOnly(mErrors, 2, config::kErrorLevelNonFatal, config::keys::kMissingParserFactory,
                config::kErrorDomainPropList, config::kErrorMissingParserFactory);
-    EXPECT_EQ(Document(list), before);
+    EXPECT_EQ(PropMapDocument(list), before);
 
     mErrors.SetMode(RecordingErrorManager::Mode::kThrow);
     EXPECT_THROW(LoadPropList(kSample, list), velmora::testing::RecordedErrorException);
@@ -120,14 +115,14 @@ TEST_F(PropListUtilsTest, WithoutAFactoryNothingIsParsed) {
 TEST_F(PropListUtilsTest, WhatCannotBeParsedRaisesTheParseError) {
     PropList list;
     list.SetValue("kept"_u8, true);
-    const std::string before = Document(list);
+    const std::string before = PropMapDocument(list);
     ReadPropList("not xml"_u8, list);
     LoadPropList(Path("missing.prop.map"), list);
     Write("broken.prop.map", "<prop.map version='4'><prop.list>");
     LoadPropList(Path("broken.prop.map"), list);
     ExpectOnly(mErrors, 3, config::kErrorLevelNonFatal, config::keys::kParsingPropertiesList,
                config::kErrorDomainPropList, config::kErrorParsingPropertiesList);
-    EXPECT_EQ(Document(list), before);
+    EXPECT_EQ(PropMapDocument(list), before);
 }
 
 TEST_F(PropListUtilsTest, ANewerVersionIsReportedAndReadWhenTheManagerReturns) {
@@ -161,7 +156,9 @@ TEST_F(PropListUtilsTest, WritePropListReplacesTheOutput) {
     list.SetValue("n"_u8, std::int32_t{7});
     UTF8String out = "old text"_u8;
     WritePropList(out, list);
-    EXPECT_EQ(Narrow(out), velmora::testing::PropMapDocument(list));
+    EXPECT_EQ(Narrow(out),
+              "<?xml version='1.0'?>\n<prop.map version='4'>\n<prop.list>\n<prop.pair>\n<key>n</key>\n"
+              "<int type='signed' size='32'>7</int>\n</prop.pair>\n</prop.list>\n</prop.map>\n");
     EXPECT_EQ(Narrow(out).rfind("<?xml version='1.0'?>\n<prop.map version='4'>\n", 0), 0u);
 }
 

@@ -63,6 +63,16 @@ TEST(PropListWriterTest, EmptyListWritesOnlyItsFrame) {
               "<?xml version='1.0'?>\n<prop.map version='4'>\n<prop.list>\n</prop.list>\n</prop.map>\n");
 }
 
+TEST(PropListWriterTest, RootCarriesTheListsOwnVersion) {
+    for (const char* version : {"0", "1", "3", "4"}) {
+        SCOPED_TRACE(version);
+        PropList list;
+        const std::string document = velmora::testing::PropMapAround("<prop.list>\n</prop.list>\n", version);
+        ASSERT_EQ(velmora::testing::ReadPropMap(document, list), xml::kXMLParseStatus_Success);
+        EXPECT_EQ(PropMapDocument(list), document);
+    }
+}
+
 // Every type, an empty string, empty arrays, a nested list, escaping, extreme numbers.
 void FillGoldenList(PropList& ioList) {
     ioList.SetValue("a<&b"_u8, "quote ' and \" > here"_u8);

@@ -1,26 +1,22 @@
 // Streams opened and closed from several threads at once: the share modes must never let a
 // writer in beside anyone else, and slot indices must stay distinct.
+#include "tests/support/StressScale.h"
+#include "tests/support/TempDir.h"
+#include "velmora/filesupport/File.h"
+#include "velmora/filesupport/PlatformByteStream.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "tests/support/TempDir.h"
-#include "velmora/filesupport/File.h"
-#include "velmora/filesupport/PlatformByteStream.h"
-
 namespace velmora::filesupport {
 namespace {
 
-#if defined(VELMORA_WITH_TSAN) || defined(VELMORA_WITH_ASAN)
-constexpr int kRounds = 150;
-#else
-constexpr int kRounds = 1500;
-#endif
-constexpr int kWorkers = 4;
+constexpr int kRounds = velmora::testing::StressCount(3000);
 
 class ByteStreamStressTest : public velmora::testing::TempDir {};
 
@@ -34,7 +30,8 @@ TEST_F(ByteStreamStressTest, AnOpenWriterIsAlwaysAlone) {
     std::atomic<int> unexpected{0};
 
     std::vector<std::thread> threads;
-    for (int worker = 0; worker < kWorkers; ++worker) {
+    const int workers = velmora::testing::StressThreads();
+    for (int worker = 0; worker < workers; ++worker) {
         threads.emplace_back([&, worker] {
             for (int round = 0; round < kRounds; ++round) {
                 try {
@@ -69,9 +66,9 @@ TEST_F(ByteStreamStressTest, AnOpenWriterIsAlwaysAlone) {
 }
 
 TEST(ByteStreamSlotStressTest, XallocHandsOutDistinctIndicesAcrossThreads) {
-    std::vector<std::vector<int>> taken(kWorkers);
+    std::vector<std::vector<int>> taken(velmora::testing::StressThreads());
     std::vector<std::thread> threads;
-    for (int worker = 0; worker < kWorkers; ++worker) {
+    for (std::size_t worker = 0; worker < taken.size(); ++worker) {
         threads.emplace_back([&taken, worker] {
             for (int round = 0; round < kRounds; ++round) taken[worker].push_back(ByteStream_base::xalloc());
         });

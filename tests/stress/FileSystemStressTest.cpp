@@ -4,6 +4,7 @@
 #include "velmora/filesupport/File.h"
 
 #include "tests/support/FileSystemFaults.h"
+#include "tests/support/StressScale.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,7 @@
 namespace velmora::filesupport {
 namespace {
 
-#if defined(VELMORA_WITH_TSAN) || defined(VELMORA_WITH_ASAN)
-constexpr int kRounds = 60;
-#else
-constexpr int kRounds = 400;
-#endif
-constexpr int kWorkers = 4;
+constexpr int kRounds = velmora::testing::StressCount(1200);
 
 class FileSystemStressTest : public velmora::testing::TempDir {};
 
@@ -30,9 +26,10 @@ TEST_F(FileSystemStressTest, DistinctValuesOnDistinctThreadsWhileFaultsComeAndGo
     const UTF16String ghost = Path("ghost");
     std::atomic<int> failures{0};
     std::atomic<int> workersDone{0};
+    const int workers = velmora::testing::StressThreads();
 
     std::vector<std::thread> threads;
-    for (int worker = 0; worker < kWorkers; ++worker) {
+    for (int worker = 0; worker < workers; ++worker) {
         threads.emplace_back([&, worker] {
             Dir folder(Dir(Path("")), velmora::testing::WidenAscii("w" + std::to_string(worker)));
             folder.Create();
@@ -54,7 +51,7 @@ TEST_F(FileSystemStressTest, DistinctValuesOnDistinctThreadsWhileFaultsComeAndGo
     }
     threads.emplace_back([&] {
         // Bounded by the workers: it stops once they have all finished.
-        while (workersDone.load() < kWorkers) {
+        while (workersDone.load() < workers) {
             platform::fs::InjectFault(platform::fs::Call::kQuerySize, EIO, ghost);
             platform::fs::InjectFault(platform::fs::Call::kMoveNoReplace, EACCES, ghost);
             platform::fs::ClearFaults();
@@ -63,7 +60,7 @@ TEST_F(FileSystemStressTest, DistinctValuesOnDistinctThreadsWhileFaultsComeAndGo
     for (std::thread& thread : threads) thread.join();
 
     EXPECT_EQ(failures.load(), 0);
-    for (int worker = 0; worker < kWorkers; ++worker)
+    for (int worker = 0; worker < workers; ++worker)
         EXPECT_FALSE(Exists("w" + std::to_string(worker) + "/b.txt"));
 }
 

@@ -13,18 +13,12 @@
 #include "velmora/xml/MSXMLParser.h"
 
 #include "tests/support/PropMapDocuments.h"
+#include "tests/support/StressScale.h"
 
 namespace velmora::proplist {
 namespace {
 
 using namespace velmora::literals;
-
-#if defined(VELMORA_WITH_TSAN) || defined(VELMORA_WITH_ASAN)
-constexpr int kRoundsPerThread = 20;
-#else
-constexpr int kRoundsPerThread = 200;
-#endif
-constexpr int kThreads = 8;
 
 // Parsers from one installed factory read and write on many threads at once; each thread's
 // lists must come out exactly as its document says, whatever the others do.
@@ -32,19 +26,21 @@ TEST(PropListParseStressTest, ParsersOnManyThreadsShareOnlyTheFactory) {
     std::unique_ptr<xml::DocParserFactory> factory = std::make_unique<xml::MSXMLParserFactory>();
     xml::SetParserFactory(factory);
 
+    const int threadCount = velmora::testing::StressThreads();
+    const int rounds = velmora::testing::StressCount(200);
     std::atomic<int> ready{0};
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([t, &ready, &failures] {
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back([t, threadCount, rounds, &ready, &failures] {
             PropList source;
             source.SetValue("thread"_u8, std::int32_t{t});
             source.SetValue("values"_u8, std::list<double>{t + 0.25, -t - 0.5});
             source.NewSubList("nested"_u8)->SetValue("name"_u8, UTF16String(static_cast<std::size_t>(t + 1), 'x'));
             const std::string document = velmora::testing::PropMapDocument(source);
             ready.fetch_add(1);
-            while (ready.load() < kThreads) std::this_thread::yield();
-            for (int round = 0; round < kRoundsPerThread; ++round) {
+            while (ready.load() < threadCount) std::this_thread::yield();
+            for (int round = 0; round < rounds; ++round) {
                 PropList target;
                 std::unique_ptr<xml::AbstractParseHandler> handler = std::make_unique<PropListXMLHandler>(target);
                 std::unique_ptr<xml::AbstractDocParser> parser = xml::GetParser(handler);

@@ -2,6 +2,8 @@
 // with failures on demand, and hex text for readable byte comparisons.
 #pragma once
 
+#include "velmora/filesupport/ByteStream.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "velmora/filesupport/ByteStream.h"
 
 namespace velmora::testing {
 

@@ -1,5 +1,5 @@
 // tests/support/PropMapDocuments.h — prop.map text to a PropList through the library's own parser
-// and back, as narrow strings that tests compare with literals.
+// and writer and back, as narrow strings that tests compare with literals.
 #pragma once
 
 #include <memory>
@@ -7,6 +7,7 @@
 
 #include "velmora/UTFString.h"
 #include "velmora/proplist/PropList.h"
+#include "velmora/proplist/PropListUtils.h"
 #include "velmora/proplist/PropListXMLHandler.h"
 #include "velmora/xml/MSXMLParser.h"
 #include "velmora/xml/XMLUtils.h"
@@ -27,10 +28,11 @@ inline std::string PropMapFragment(const proplist::PropList& inList) {
     return std::string(fragment.begin(), fragment.end());
 }
 
-/// The whole document of the list: declaration, root with the list's version, fragment, root end.
+/// The whole document of the list, as WritePropList writes it.
 inline std::string PropMapDocument(const proplist::PropList& inList) {
-    return std::string(xml::kXMLDeclaration) + "<prop.map version='" + std::to_string(inList.GetVersion()) + "'>\n" +
-           PropMapFragment(inList) + "</prop.map>\n";
+    UTF8String document;
+    proplist::utils::WritePropList(document, inList);
+    return std::string(document.begin(), document.end());
 }
 
 /// A document of the given version (empty: no version attribute) around a fragment.

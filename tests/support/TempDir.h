@@ -2,14 +2,14 @@
 // scratch folder, with helpers to name, write and read files in it.
 #pragma once
 
+#include "velmora/UTFString.h"
+
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
-
-#include "velmora/UTFString.h"
 
 namespace velmora::testing {
 

@@ -51,6 +51,15 @@ TEST_F(FileUtilsFaultTest, AWriteThatFailsKeepsTheOldFileByteForByte) {
     }
 }
 
+// Another writer makes the file between a check for it and the append: the check says
+// "missing", and what that writer put there must survive.
+TEST_F(FileUtilsFaultTest, AnAppendNeverEmptiesAFileThatAppearedMeanwhile) {
+    Write("log.txt", "first\r\n");
+    ScopedFault appearsLater(Call::kQueryEntry, ENOENT, Path("log.txt"));
+    SimpleAppendStringToFile(Path("log.txt"), "second\n"_u8);
+    EXPECT_EQ(Read("log.txt"), "first\r\nsecond\r\n");
+}
+
 TEST_F(FileUtilsFaultTest, CreateLinkTurnsThePlatformErrorIntoAResultCode) {
     ScopedFault fault(Call::kCreateTemporary, EACCES);
     EXPECT_EQ(CreateLink(Path("t"), Path("x.lnk"), UTF16String()), -2147024891);  // 0x80070005

@@ -212,6 +212,7 @@ TEST_F(FileUtilsTest, WhatCannotBeResolvedLeavesTheOutputsAlone) {
     MakeFolder("data");
     ASSERT_EQ(CreateLink(Path("data/gone.txt"), Path("broken.lnk"), UTF16String()), 0);
     ASSERT_EQ(CreateLink(Path("data/gone/deeper"), Path("deep.lnk"), UTF16String()), 0);
+    ASSERT_EQ(::mkfifo(Native("fifo.lnk").c_str(), 0600), 0);
     struct Case {
         const char* mName;
         const char* mShortcut;
@@ -223,6 +224,7 @@ TEST_F(FileUtilsTest, WhatCannotBeResolvedLeavesTheOutputsAlone) {
         {"TargetFolderGone", "deep.lnk", -2147024894},    // still "file not found", as resolving says
         {"ShortcutMissing", "missing.lnk", -2147024894},  // reading it: not found
         {"ShortcutIsAFolder", "data", -2147024891},       // 0x80070005
+        {"FifoWithoutWriter", "fifo.lnk", -2147467259},   // read at once, and empty
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mName);

@@ -3,6 +3,8 @@
 #include "velmora/TextStreams.h"
 #include "velmora/config/Errors.h"
 #include "tests/support/RecordingErrorManager.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/UnitStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +18,13 @@ namespace velmora::utility {
 namespace {
 
 using velmora::testing::IsLibraryError;
+using velmora::testing::Narrow;
 using velmora::testing::RecordedErrorException;
 using velmora::testing::RecordingErrorManager;
+using velmora::testing::WidenAscii;
 
 constexpr const char kSampleText[] = "01234567-89ab-cdef-0123-456789abcdef";
 const Guid kSample(0x1234567UL, 0x89AB, 0xCDEF, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF);
-
-std::string Narrow(const UTF16String& inText) { return std::string(inText.begin(), inText.end()); }
-
-UTF16String Widen(const std::string& inText) { return UTF16String(inText.begin(), inText.end()); }
 
 bool IsZero(const Guid& inGuid) { return inGuid == Guid(); }
 
@@ -49,7 +49,7 @@ TEST(GuidTest, TextParsesInEitherCaseAndFromEveryTextType) {
     EXPECT_EQ(Guid(kSampleText), kSample);
     EXPECT_EQ(Guid(upper), kSample);
     EXPECT_EQ(Guid(upper.c_str()), kSample);
-    EXPECT_EQ(Guid(Widen(kSampleText)), kSample);
+    EXPECT_EQ(Guid(WidenAscii(kSampleText)), kSample);
     EXPECT_EQ(Guid(kSample.AsString()), kSample);
     EXPECT_EQ(manager.ErrorCount(), 0u);
 }
@@ -94,7 +94,7 @@ TEST(GuidTest, MalformedTextRaisesTheUtilityErrorAndGivesZero) {
         SCOPED_TRACE(c.mName);
         manager.Clear();
         EXPECT_TRUE(IsZero(Guid(c.mText)));
-        EXPECT_TRUE(IsZero(Guid(Widen(c.mText))));
+        EXPECT_TRUE(IsZero(Guid(WidenAscii(c.mText))));
         const auto errors = manager.Errors();
         ASSERT_EQ(errors.size(), 2u);
         for (const auto& error : errors)
@@ -115,7 +115,7 @@ TEST(GuidTest, NullTextRaisesInsteadOfCrashing) {
 
 TEST(GuidTest, NonAsciiUnitsNeverParse) {
     RecordingErrorManager manager;
-    UTF16String text = Widen(kSampleText);
+    UTF16String text = WidenAscii(kSampleText);
     text[0] = 0x0660;  // ARABIC-INDIC DIGIT ZERO
     EXPECT_TRUE(IsZero(Guid(text)));
     text[0] = 0x0130;  // a unit whose low byte is '0'
@@ -199,7 +199,7 @@ TEST(GuidTest, StandardStreamsReadOneWordAndWriteTheText) {
 
 TEST(GuidTest, UTF16StreamsReadOneWordAndWriteTheText) {
     RecordingErrorManager manager;
-    iUTF16StringStream in(Widen(std::string(kSampleText) + "\t a b"));
+    iUTF16StringStream in(WidenAscii(std::string(kSampleText) + "\t a b"));
     Guid first;
     in >> first;
     EXPECT_EQ(first, kSample);
@@ -218,7 +218,7 @@ TEST(GuidTest, UTF16StreamsReadOneWordAndWriteTheText) {
 
     oUTF16StringStream out;
     out << kSample << u"|"_u16 << Guid();
-    EXPECT_EQ(out.str(), Widen(std::string(kSampleText) + "|00000000-0000-0000-0000-000000000000"));
+    EXPECT_EQ(out.str(), WidenAscii(std::string(kSampleText) + "|00000000-0000-0000-0000-000000000000"));
 }
 
 }  // namespace

@@ -17,6 +17,30 @@ struct CursorCase {
     std::size_t mUnitsWritten;
 };
 
+TEST(UTFConversionImplTest, EncodeUTF8WritesEachLengthUpToItsLargestValue) {
+    struct Case {
+        std::uint32_t mCodePoint;
+        std::vector<unsigned char> mBytes;
+    };
+    const Case cases[] = {
+        {0x00, {0x00}},
+        {0x7F, {0x7F}},
+        {0x80, {0xC2, 0x80}},
+        {0x7FF, {0xDF, 0xBF}},
+        {0x800, {0xE0, 0xA0, 0x80}},
+        {0xD800, {0xED, 0xA0, 0x80}},
+        {0xFFFF, {0xEF, 0xBF, 0xBF}},
+        {0x10000, {0xF0, 0x90, 0x80, 0x80}},
+        {0x10FFFF, {0xF4, 0x8F, 0xBF, 0xBF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mCodePoint);
+        unsigned char bytes[4] = {};
+        const std::size_t length = EncodeUTF8(c.mCodePoint, bytes);
+        EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + length), c.mBytes);
+    }
+}
+
 TEST(UTFConversionImplTest, UTF8to16ImplStopsWithTheCursorAtTheFailedSequence) {
     const CursorCase cases[] = {
         {"AllConverted", {'a', 0xC3, 0xA9}, 8, kConversionOK, 3, 2},

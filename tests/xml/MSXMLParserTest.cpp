@@ -12,9 +12,12 @@
 
 #include "tests/support/HostileXML.h"
 #include "tests/support/ScratchEnvironment.h"
+#include "tests/support/TempDir.h"
 
 namespace velmora::xml {
 namespace {
+
+using velmora::testing::WidenAscii;
 
 // ASCII as it is, other units as \uXXXX, for comparisons with literals.
 std::string Readable(const UTF16String& inText) {
@@ -30,8 +33,6 @@ std::string Readable(const UTF16String& inText) {
     }
     return result;
 }
-
-UTF16String Widen(const std::string& inText) { return UTF16String(inText.begin(), inText.end()); }
 
 UTF8String Bytes(const std::string& inText) { return UTF8String(inText.begin(), inText.end()); }
 
@@ -96,7 +97,7 @@ TEST_F(MSXMLParserTest, DocumentIsReadFromAPathOrAFileURL) {
     for (const std::string& name : {path.string(), url, "FILE://localhost" + path.parent_path().string() + "/a%20b%25.xml"}) {
         SCOPED_TRACE(name);
         mLog = {};
-        EXPECT_EQ(NewParser()->ParseDocument(Widen(name)), kXMLParseStatus_Success);
+        EXPECT_EQ(NewParser()->ParseDocument(WidenAscii(name)), kXMLParseStatus_Success);
         EXPECT_EQ(mLog.mEvents, (Events{"{doc", "<r>", "'\\u00E9'", "</r>", "doc}"}));
     }
 }
@@ -108,7 +109,7 @@ TEST_F(MSXMLParserTest, UnreadableSourcesFailWithoutEvents) {
                                     std::string()}) {
         SCOPED_TRACE(name);
         mLog = {};
-        EXPECT_EQ(NewParser()->ParseDocument(Widen(name)), kXMLParseStatus_Failed);
+        EXPECT_EQ(NewParser()->ParseDocument(WidenAscii(name)), kXMLParseStatus_Failed);
         EXPECT_TRUE(mLog.mEvents.empty());
     }
 }
@@ -118,7 +119,7 @@ TEST_F(MSXMLParserTest, DocumentEndingEarlyFailsAfterTheEventsBeforeIt) {
     for (bool fromFile : {false, true}) {
         SCOPED_TRACE(fromFile ? "file" : "buffer");
         mLog = {};
-        const XMLParseStatus status = fromFile ? NewParser()->ParseDocument(Widen(WriteFile("t.xml", truncated).string()))
+        const XMLParseStatus status = fromFile ? NewParser()->ParseDocument(WidenAscii(WriteFile("t.xml", truncated).string()))
                                                : ParseText(truncated);
         EXPECT_EQ(status, kXMLParseStatus_Failed);
         EXPECT_EQ(mLog.mEvents, (Events{"{doc", "<r>", "<a>", "'one'", "</a>", "<b>", "'tw'"}));
@@ -145,7 +146,7 @@ TEST_F(MSXMLParserTest, ReferencesAndCDATAArriveDecoded) {
 
 TEST_F(MSXMLParserTest, LongTextArrivesInSeveralRunsAcrossReadChunks) {
     const std::string text(200000, 'x');
-    EXPECT_EQ(NewParser()->ParseDocument(Widen(WriteFile("long.xml", "<r>" + text + "</r>").string())),
+    EXPECT_EQ(NewParser()->ParseDocument(WidenAscii(WriteFile("long.xml", "<r>" + text + "</r>").string())),
               kXMLParseStatus_Success);
     ASSERT_EQ(mLog.mEvents.size(), 5u);
     EXPECT_EQ(mLog.mEvents[2], "'" + text + "'");
@@ -166,7 +167,7 @@ TEST_F(MSXMLParserTest, ExternalEntitiesAreNeverLoaded) {
         for (bool fromFile : {false, true}) {
             mLog = {};
             if (fromFile)
-                NewParser()->ParseDocument(Widen(WriteFile("xxe.xml", document).string()));
+                NewParser()->ParseDocument(WidenAscii(WriteFile("xxe.xml", document).string()));
             else
                 ParseText(document);
             for (const std::string& event : mLog.mEvents) EXPECT_EQ(event.find("MARKER"), std::string::npos);
@@ -209,7 +210,7 @@ TEST_F(MSXMLParserTest, HandlerExceptionReachesTheCallerAndStopsTheEvents) {
         std::unique_ptr<AbstractDocParser> parser = NewParser();
         try {
             if (fromFile)
-                parser->ParseDocument(Widen(WriteFile("throw.xml", document).string()));
+                parser->ParseDocument(WidenAscii(WriteFile("throw.xml", document).string()));
             else
                 parser->ParseBuffer(Bytes(document));
             ADD_FAILURE() << "no exception";
@@ -230,7 +231,7 @@ TEST_F(MSXMLParserTest, ParserWithoutHandlerFails) {
     MSXMLParseHandler source(handler);
     MSXMLParseHandler taker(source);
     EXPECT_EQ(source.ParseBuffer(Bytes("<r/>")), kXMLParseStatus_Failed);
-    EXPECT_EQ(source.ParseDocument(Widen(WriteFile("r.xml", "<r/>").string())), kXMLParseStatus_Failed);
+    EXPECT_EQ(source.ParseDocument(WidenAscii(WriteFile("r.xml", "<r/>").string())), kXMLParseStatus_Failed);
     EXPECT_TRUE(mLog.mEvents.empty());
     EXPECT_EQ(taker.ParseBuffer(Bytes("<r/>")), kXMLParseStatus_Success);
 }

@@ -113,9 +113,10 @@ bool SimpleWriteStringToFile(const UTF16String& inPath, const UTF8String& inText
 }
 
 void SimpleAppendStringToFile(const UTF16String& inPath, const UTF8String& inText) {
-    if (!FileExists(inPath)) CreateNewFile(inPath);
+    // One open that creates a missing file: a check, then a create that truncates, would empty a
+    // file another writer made in between.
     fs::NativeFile file;
-    if (!fs::OpenExisting(AddLongPathPrefix(inPath), fs::OpenMode::kAppendShared, file).Ok()) return;
+    if (!fs::OpenForAppend(AddLongPathPrefix(inPath), file).Ok()) return;
     const std::string bytes = TextModeBytes(inText);
     std::size_t written = 0;
     file.Write(bytes.data(), bytes.size(), written);

@@ -24,6 +24,16 @@ inline constexpr std::array<std::uint32_t, 6> kUTF8Offsets = {
 /// ORed into the first byte of a sequence, by its length in bytes.
 inline constexpr std::array<unsigned char, 7> kUTF8LeadMarks = {0x00, 0x00, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
 
+/// Writes the UTF-8 form of inCodePoint (at most U+10FFFF; a surrogate value is encoded like any
+/// other) into outBytes and returns its length, 1 to 4.
+constexpr std::size_t EncodeUTF8(std::uint32_t inCodePoint, unsigned char (&outBytes)[4]) noexcept {
+    const std::size_t length = inCodePoint < 0x80 ? 1 : inCodePoint < 0x800 ? 2 : inCodePoint < 0x10000 ? 3 : 4;
+    for (std::size_t i = length - 1; i > 0; --i, inCodePoint >>= 6)
+        outBytes[i] = static_cast<unsigned char>(0x80 | (inCodePoint & 0x3F));
+    outBytes[0] = static_cast<unsigned char>(kUTF8LeadMarks[length] | inCodePoint);
+    return length;
+}
+
 /// How UTF8to16Impl ended.
 enum ConversionResult : int {
     kConversionOK = 0,     ///< all input converted

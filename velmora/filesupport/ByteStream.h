@@ -47,6 +47,7 @@ public:
 /// std::ios_base. Not copyable.
 class VELMORA_API ByteStream_base {
 public:
+    /// What a callback is told; a stream raises only erase_event, from its destructor.
     enum event { erase_event = 0 };
     /// Called as (erase_event, the stream, the value it was registered with); must not throw.
     using event_callback = void (*)(event, ByteStream_base&, int);
@@ -91,7 +92,9 @@ public:
     /// Fills the first inCount bytes of outBuffer. By default inCount Gets, each byte stored as it
     /// comes, so a failure leaves the bytes before it in outBuffer.
     virtual void ReadBlock(unsigned char* outBuffer, std::uint32_t inCount);
+    /// Moves the position; each stream says which positions it accepts.
     virtual void CurPos(unsigned long long inPosition) = 0;
+    /// The position of the next byte read.
     virtual unsigned long long CurPos() const = 0;
     /// The total length in bytes; 0 when the stream cannot tell (the default).
     virtual unsigned long long Length() const;
@@ -107,7 +110,9 @@ public:
     virtual void Put(unsigned char inByte) = 0;
     /// Writes the first inCount bytes of inBuffer; by default one Put per byte, in order.
     virtual void WriteBlock(const unsigned char* inBuffer, std::uint32_t inCount);
+    /// Moves the position; each stream says which positions it accepts.
     virtual void CurPos(unsigned long long inPosition) = 0;
+    /// The position of the next byte written.
     virtual unsigned long long CurPos() const = 0;
 };
 

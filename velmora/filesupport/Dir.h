@@ -1,10 +1,10 @@
 // velmora/filesupport/Dir.h — a folder on disk, named by one normalised path.
 #pragma once
 
-#include <string>
-
 #include "velmora/Export.h"
 #include "velmora/UTFString.h"
+
+#include <string>
 
 /// Paths are UTF-16 in one normal form: "/" is the only separator (a backslash is an ordinary
 /// name character), every run of "/" is one, "." and ".." stay as written. The root "/" is the
@@ -16,7 +16,9 @@ namespace velmora::filesupport {
 /// keeps its "/"). Plain value.
 class VELMORA_API DirHelper {
 public:
+    /// The empty path.
     DirHelper() = default;
+    /// inPath less one trailing "/" (never the root's), normalised.
     explicit DirHelper(const UTF16String& inPath);
 
     const UTF16String& Path() const noexcept { return mPath; }
@@ -35,6 +37,7 @@ class VELMORA_API Dir {
 public:
     /// The empty path.
     Dir() = default;
+    /// As DirHelper(inPath).
     explicit Dir(const UTF16String& inPath);
     /// inParent's path, a "/" unless it ends in one, inName, then one trailing "/" removed and
     /// the whole normalised. With an empty inParent the result is inName alone; an empty inName

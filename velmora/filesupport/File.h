@@ -1,18 +1,20 @@
 // velmora/filesupport/File.h — a file on disk, named by one normalised path.
 #pragma once
 
-#include <string>
-
 #include "velmora/Export.h"
 #include "velmora/UTFString.h"
 #include "velmora/filesupport/Dir.h"
+
+#include <string>
 
 namespace velmora::filesupport {
 
 /// The path of a File, normalised on construction (see Dir.h for the path rules). Plain value.
 class VELMORA_API FileHelper {
 public:
+    /// The empty path.
     FileHelper() = default;
+    /// inPath, normalised.
     explicit FileHelper(const UTF16String& inPath);
     /// Decodes OS bytes (UTF-8; each undecodable byte kept as U+DC80..U+DCFF, so the File names
     /// the very file those bytes name), then normalises.
@@ -47,6 +49,7 @@ class VELMORA_API File {
 public:
     /// The empty path.
     File() = default;
+    /// As FileHelper(inPath).
     explicit File(const UTF16String& inPath);
     /// As FileHelper(inFolder, inName).
     File(const Dir& inFolder, const UTF16String& inName);

@@ -2,12 +2,12 @@
 // and its message key.
 #pragma once
 
-#include <exception>
-
 #include "velmora/Export.h"
 #include "velmora/UTFString.h"
 #include "velmora/filesupport/Dir.h"
 #include "velmora/filesupport/File.h"
+
+#include <exception>
 
 /// Each exception carries the File or Dir concerned (a copy), for renames the new name, and a
 /// message key fixed by its class. what() is that key whole, "$$$/" and default text included,
@@ -52,6 +52,7 @@ protected:
     create_exception(const File& inFile, const char* inKey);
 };
 
+/// Creating failed with the file itself reported missing (a link into a missing folder, say).
 class VELMORA_API create_fnf_exception : public create_exception {
 public:
     explicit create_fnf_exception(const File& inFile);
@@ -63,6 +64,7 @@ public:
     explicit create_locked_exception(const File& inFile);
 };
 
+/// Permissions, a folder or another entry that cannot become the file, or a file in use.
 class VELMORA_API create_accessdenied_exception : public create_exception {
 public:
     explicit create_accessdenied_exception(const File& inFile);

@@ -64,6 +64,7 @@ public:
     unsigned short GetVersion() const noexcept { return mVersion; }
     /// 4: the highest version this library reads without complaint.
     static constexpr unsigned short GetCurrentVersion() noexcept { return 4; }
+    /// True when no key is stored.
     bool IsEmpty() const noexcept { return mEntries.empty(); }
     /// Erases the entry and destroys its value; false when the key is absent.
     bool RemoveValue(const UTF8String& inKey);

@@ -25,6 +25,7 @@ public:
 
     /// Appends the node's value element to ioOut.
     virtual void OutputAsXMLFragment(UTF8String& ioOut) const = 0;
+    /// The type that the node gives its key; each node class has its own.
     virtual PropListPropertyType GetPropertyType() const noexcept = 0;
 };
 
@@ -80,6 +81,7 @@ public:
     static void AppendValueElement(const UTF8String& inValue, UTF8String& ioOut);
 };
 
+/// One bool, written as an empty true or false element.
 class VELMORA_API BoolPropNode final : public ScalarPropNode<BoolPropNode, bool, kPropListPropertyType_Bool> {
 public:
     using ScalarPropNode::ScalarPropNode;
@@ -105,6 +107,7 @@ public:
     PropListNode();
     ~PropListNode() override;
 
+    /// The nested list, owned by the node.
     PropList& GetList() const noexcept { return *mList; }
 
     /// Appends the nested list's fragment itself, with no element around it.
@@ -131,6 +134,7 @@ public:
     PropListArrayNode() = default;
     explicit PropListArrayNode(std::vector<ValueType> inValues) noexcept : mValues(std::move(inValues)) {}
 
+    /// The elements in order.
     const std::vector<ValueType>& GetValues() const noexcept { return mValues; }
     void SetValues(std::vector<ValueType> inValues) noexcept { mValues = std::move(inValues); }
 

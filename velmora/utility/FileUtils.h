@@ -3,12 +3,12 @@
 // of a folder, valid file names, shortcut files and the program registered for an extension.
 #pragma once
 
+#include "velmora/Export.h"
+#include "velmora/UTFString.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "velmora/Export.h"
-#include "velmora/UTFString.h"
 
 namespace velmora::filesupport {
 class File;
@@ -61,7 +61,8 @@ VELMORA_API void BuildPathSpec(const UTF16String& inFolder, const UTF16String& i
 VELMORA_API bool SimpleWriteStringToFile(const UTF16String& inPath, const UTF8String& inText);
 
 /// Appends inText's bytes, LF written as CR LF as above, to the file at inPath, creating it when
-/// missing. Reports nothing: a file that cannot be written is left as it is.
+/// missing (never emptying one that another writer has just made). Reports nothing: a file that
+/// cannot be written is left as it is.
 VELMORA_API void SimpleAppendStringToFile(const UTF16String& inPath, const UTF8String& inText);
 
 /// The first of inFolder/inBase1inExtension, inFolder/inBase2inExtension, ... (joined as

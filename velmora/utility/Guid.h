@@ -19,6 +19,7 @@ class VELMORA_API Guid {
 public:
     /// All 16 bytes 0.
     Guid() noexcept : mGuid{} {}
+    /// The 16 bytes of inGuid.
     Guid(const platform::GUID& inGuid) noexcept : mGuid(inGuid) {}
     /// Data1 to Data3 and Data4 = inB0..inB7. Only the low 32 bits of inData1 are kept.
     Guid(unsigned long inData1, unsigned short inData2, unsigned short inData3, unsigned char inB0,
@@ -33,6 +34,7 @@ public:
     /// Parses UTF-16 text as the char* form does.
     explicit Guid(const UTF16String& inText);
 
+    /// The value in the platform layout.
     const platform::GUID& GetGUID() const noexcept { return mGuid; }
 
     /// The arguments of the field constructor that makes inGuid.

@@ -51,6 +51,7 @@ public:
     /// Deletes the handler.
     virtual ~AbstractDocParser();
 
+    /// Takes the source's handler; the source is left without one.
     AbstractDocParser(AbstractDocParser& ioSource) noexcept;
     AbstractDocParser(AbstractDocParser&& ioSource) noexcept;
     /// Takes the source's handler and deletes the one held before; self-assignment keeps it.
