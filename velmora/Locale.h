@@ -1,10 +1,10 @@
 // velmora/Locale.h — the user's locale, the classic locale, and a number reader for display text.
 #pragma once
 
-#include <locale>
-
 #include "velmora/Export.h"
 #include "velmora/UTFString.h"
+
+#include <locale>
 
 /// The library never changes the process's global locale; the user's locale is reached only
 /// through Native.

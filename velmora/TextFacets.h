@@ -2,11 +2,11 @@
 // 8-bit text units of the library's streams.
 #pragma once
 
+#include "velmora/Export.h"
+
 #include <cstddef>
 #include <locale>
 #include <string>
-
-#include "velmora/Export.h"
 
 /// The standard library classifies and punctuates only char and wchar_t. These facets give
 /// streams of unsigned short (UTF-16) and unsigned char (UTF-8) units what their number

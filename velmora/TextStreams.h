@@ -2,16 +2,16 @@
 // and string streams over UTF16String and UTF8String.
 #pragma once
 
+#include "velmora/Export.h"
+#include "velmora/TextFacets.h"
+#include "velmora/UTFString.h"
+
 #include <istream>
 #include <locale>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
 #include <string>
-
-#include "velmora/Export.h"
-#include "velmora/TextFacets.h"
-#include "velmora/UTFString.h"
 
 /// Each class is the standard stream of its kind over one unit type, with STLAllocator for the
 /// string streams, so their text is a UTF16String or a UTF8String. Units are written and read

@@ -1,13 +1,12 @@
 // Evaluates arbitrary expressions. Short ones must give exactly what the plain recursive
 // evaluation gives; long and deeply nested ones (repeated from a small input) must finish
 // without exhausting the stack, which a recursive evaluation would.
+#include "fuzz/FuzzCheck.h"
+#include "tests/support/ReferenceCalculator.h"
 #include "velmora/utility/Calculator.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-
-#include "tests/support/ReferenceCalculator.h"
 
 namespace {
 
@@ -44,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 4096) return 0;
     const UTF16String text = Decode(data, size);
     const double value = utility::Calculate(text);
-    if (text.size() <= kReferenceLimit && !testing::SameResult(value, testing::ReferenceCalculate(text))) std::abort();
+    if (text.size() <= kReferenceLimit)
+        fuzz::Check(testing::SameResult(value, testing::ReferenceCalculate(text)));
     return 0;
 }

@@ -1,6 +1,7 @@
 // Reads arbitrary text as a number. The classic reading must agree with strtod on the same
 // characters, the user-form reading with DeInternationalizeNum followed by the classic one, and
 // a finite value must come back from its own display text.
+#include "fuzz/FuzzCheck.h"
 #include "velmora/utility/NumberConversion.h"
 
 #include <cerrno>
@@ -14,10 +15,7 @@ namespace {
 
 using namespace velmora;
 using namespace velmora::utility;
-
-void Check(bool inCondition) {
-    if (!inCondition) std::abort();
-}
+using velmora::fuzz::Check;
 
 // The first byte chooses the encoding: even, one unit per byte (ASCII is where the reader has
 // its cases); odd, little-endian pairs.

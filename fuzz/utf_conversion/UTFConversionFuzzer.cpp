@@ -1,18 +1,12 @@
 // Fuzzes the UTF-8 decoder and the UTF-16 encoder with round-trip checks: the input is read
 // once as UTF-8 bytes and once as UTF-16 units (two bytes each, little-endian).
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-
+#include "fuzz/FuzzCheck.h"
 #include "velmora/utility/UTFConversion.h"
 
-namespace {
+#include <cstddef>
+#include <cstdint>
 
-void Check(bool inCondition) {
-    if (!inCondition) std::abort();
-}
-
-}  // namespace
+using velmora::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
     using velmora::UTF16String;

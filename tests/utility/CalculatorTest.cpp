@@ -1,16 +1,17 @@
 // Runs with LC_ALL=C: numbers are read with the default separators, "." and ",".
 #include "velmora/utility/Calculator.h"
 
+#include "tests/support/ReferenceCalculator.h"
+#include "tests/support/StressScale.h"
+#include "tests/support/StringPrinters.h"
+#include "tests/support/UnitStrings.h"
+
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "tests/support/ReferenceCalculator.h"
-#include "tests/support/StringPrinters.h"
-#include "tests/support/UnitStrings.h"
 
 namespace velmora::utility {
 namespace {
@@ -70,11 +71,7 @@ TEST(CalculateTest, LeavesTheCallersTextAlone) {
 // Texts that a recursive evaluation would need one native stack frame per operator or
 // parenthesis for, and a copy of each side: they must cost neither.
 TEST(CalculateTest, LongAndDeepTextsAreBounded) {
-#if defined(VELMORA_WITH_ASAN) || defined(VELMORA_WITH_TSAN)
-    constexpr std::size_t kCount = 20000;
-#else
-    constexpr std::size_t kCount = 100000;
-#endif
+    constexpr std::size_t kCount = testing::StressCount(100000);
     auto repeat = [](const char* inPiece, std::size_t inCount) {
         UTF16String text;
         for (std::size_t i = 0; i < inCount; ++i)

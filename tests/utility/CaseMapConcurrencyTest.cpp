@@ -1,8 +1,8 @@
 // Runs alone in its program: the threads must race to fill a case table that nothing has used.
 #include "utility/src/CaseMap.h"
 
-#include "velmora/utility/CaseMapping.h"
 #include "tests/support/StressScale.h"
+#include "velmora/utility/CaseMapping.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@ namespace {
 
 TEST(CaseMapConcurrencyTest, FirstUseFromEightThreadsFillsOnceAndAgrees) {
     ASSERT_FALSE(IsCaseMapFilled());
-    // Every key once, and a few units without an entry.
+    // Every unit from the blank on, so every key once, and a surrogate pair.
     UTF16String text;
-    for (unsigned unit = 0x0020; unit < 0x2200; ++unit) text.push_back(static_cast<unsigned short>(unit));
-    text.append({0xFB03, 0xFF21, 0xD801, 0xDC00});
+    for (unsigned unit = 0x0020; unit <= 0xFFFF; ++unit) text.push_back(static_cast<unsigned short>(unit));
+    text.append({0xD801, 0xDC00});
 
     constexpr int kThreads = 8;
     std::vector<UTF16String> folded(kThreads), upper(kThreads);

@@ -1,9 +1,9 @@
 // Runs alone in its program: it needs a case table that nothing has filled yet.
 #include "utility/src/CaseMap.h"
 
-#include <gtest/gtest.h>
-
 #include "velmora/utility/CaseMapping.h"
+
+#include <gtest/gtest.h>
 
 namespace velmora::utility::impl {
 namespace {

@@ -1,11 +1,11 @@
 #include "utility/src/CaseMap.h"
 
-#include <utility>
-#include <vector>
+#include "tests/support/UnitStrings.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/support/UnitStrings.h"
+#include <utility>
+#include <vector>
 
 namespace velmora::utility::impl {
 namespace {

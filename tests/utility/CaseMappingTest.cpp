@@ -1,8 +1,8 @@
 #include "velmora/utility/CaseMapping.h"
 
-#include <gtest/gtest.h>
-
 #include "tests/support/UnitStrings.h"
+
+#include <gtest/gtest.h>
 
 namespace velmora::utility {
 namespace {

@@ -1,10 +1,10 @@
 // Runs under LC_ALL=en_US.UTF-8 (built for the tests): classic separators with grouping.
-#include <gtest/gtest.h>
-
 #include "tests/support/StringPrinters.h"
 #include "tests/support/UserLocale.h"
 #include "velmora/Locale.h"
 #include "velmora/utility/NumberConversion.h"
+
+#include <gtest/gtest.h>
 
 namespace velmora {
 namespace {

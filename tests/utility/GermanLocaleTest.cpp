@@ -1,11 +1,11 @@
 // Runs under LC_ALL=de_DE.UTF-8 (built for the tests): decimal comma, "." between thousands.
-#include <gtest/gtest.h>
-
 #include "tests/support/StringPrinters.h"
 #include "tests/support/UserLocale.h"
 #include "velmora/Locale.h"
 #include "velmora/utility/Calculator.h"
 #include "velmora/utility/NumberConversion.h"
+
+#include <gtest/gtest.h>
 
 namespace velmora {
 namespace {

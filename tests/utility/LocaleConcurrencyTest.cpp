@@ -1,9 +1,9 @@
 // The locale functions and the number readers on many threads at once, from the first call on.
 #include "velmora/Locale.h"
 
+#include "tests/support/StressScale.h"
 #include "velmora/utility/Calculator.h"
 #include "velmora/utility/NumberConversion.h"
-#include "tests/support/StressScale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Runs with LC_ALL=C: the native locale is the classic one.
 #include "velmora/Locale.h"
 
-#include <locale>
+#include "tests/support/StringPrinters.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/support/StringPrinters.h"
+#include <locale>
 
 namespace velmora {
 namespace {

@@ -1,9 +1,9 @@
 // Runs under LC_ALL naming a locale that is not installed: everything falls back to classic.
-#include <gtest/gtest.h>
-
 #include "tests/support/StringPrinters.h"
 #include "velmora/Locale.h"
 #include "velmora/utility/NumberConversion.h"
+
+#include <gtest/gtest.h>
 
 namespace velmora {
 namespace {

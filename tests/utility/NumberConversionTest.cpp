@@ -1,15 +1,15 @@
 // Runs with LC_ALL=C: the user's separators are the defaults, "." and ",".
 #include "velmora/utility/NumberConversion.h"
 
+#include "tests/support/StringPrinters.h"
+#include "tests/support/UnitStrings.h"
+
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <cmath>
 #include <limits>
 #include <string>
-
-#include <gtest/gtest.h>
-
-#include "tests/support/StringPrinters.h"
-#include "tests/support/UnitStrings.h"
 
 namespace velmora::utility {
 namespace {

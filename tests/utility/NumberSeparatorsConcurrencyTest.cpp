@@ -2,13 +2,14 @@
 #include "velmora/utility/NumberConversion.h"
 
 #include "platform/UserLocale.h"
-#include "utility/src/NumberConversionImpl.h"
 #include "tests/support/StressScale.h"
 #include "tests/support/StringPrinters.h"
+#include "utility/src/NumberConversionImpl.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 namespace velmora::utility {
 namespace {

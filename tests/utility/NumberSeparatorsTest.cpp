@@ -4,10 +4,9 @@
 
 #include "platform/UserLocale.h"
 #include "utility/src/NumberConversionImpl.h"
+#include "tests/support/StringPrinters.h"
 
 #include <gtest/gtest.h>
-
-#include "tests/support/StringPrinters.h"
 
 namespace velmora::utility {
 namespace {

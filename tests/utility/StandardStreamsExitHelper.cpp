@@ -1,8 +1,8 @@
 // A child for StandardStreamsTest: writes to UTF16Out without flushing and exits, so that only
 // the library's unload can print the text.
-#include <cstring>
-
 #include "velmora/utility/StandardStreams.h"
+
+#include <cstring>
 
 int main(int argc, char** argv) {
     using velmora::utility::streams::UTF16Out;

@@ -1,17 +1,17 @@
 #include "velmora/utility/StandardStreams.h"
 
+#include "tests/support/StringPrinters.h"
+#include "tests/support/UnitStrings.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <functional>
 #include <ios>
 #include <iostream>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 #include <unistd.h>
-
-#include "tests/support/StringPrinters.h"
-#include "tests/support/UnitStrings.h"
 
 namespace velmora::utility {
 namespace {

@@ -1,8 +1,8 @@
 #include "velmora/utility/StringUtils.h"
 
-#include <gtest/gtest.h>
-
 #include "tests/support/UnitStrings.h"
+
+#include <gtest/gtest.h>
 
 namespace velmora::utility {
 namespace {
@@ -47,6 +47,21 @@ TEST(StringUtilsTest, ConvertLineEndingsRewritesEveryBreak) {
         UTF16String text = c.mText;
         ConvertLineEndings(c.mType, text);
         EXPECT_EQ(Hex(text), Hex(c.mExpected));
+    }
+}
+
+// A text that needs no rewriting keeps its own buffer, also when a wanted break ends it: what
+// points into it stays valid.
+TEST(StringUtilsTest, ConvertLineEndingsLeavesATextThatNeedsNoRewriting) {
+    const UTF16String texts[] = {u"first line\r\nsecond line\r\n"_u16, u"first line\r\nsecond line"_u16,
+                                 u"no line break in this text"_u16};
+    for (const UTF16String& original : texts) {
+        SCOPED_TRACE(Hex(original));
+        UTF16String text = original;
+        const unsigned short* const units = text.data();
+        ConvertLineEndings(kLineEndingCRLF, text);
+        EXPECT_EQ(text.data(), units);
+        EXPECT_EQ(text, original);
     }
 }
 

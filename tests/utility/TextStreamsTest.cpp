@@ -1,15 +1,15 @@
 #include "velmora/TextStreams.h"
 
+#include "tests/support/UnitStrings.h"
+
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <iomanip>
 #include <sstream>
 #include <cwchar>
 #include <limits>
 #include <type_traits>
-
-#include <gtest/gtest.h>
-
-#include "tests/support/UnitStrings.h"
 
 namespace velmora {
 namespace {

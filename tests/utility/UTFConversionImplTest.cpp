@@ -1,9 +1,9 @@
 #include "utility/src/UTFConversionImpl.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace velmora::utility::impl {
 namespace {

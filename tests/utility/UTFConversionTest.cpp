@@ -1,12 +1,12 @@
 #include "velmora/utility/UTFConversion.h"
 
-#include <cstdint>
-#include <random>
-#include <string>
+#include "tests/support/UnitStrings.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/support/UnitStrings.h"
+#include <cstdint>
+#include <random>
+#include <string>
 
 namespace velmora::utility {
 namespace {

@@ -1,12 +1,12 @@
 // utility/src/CaseMap.h — the case map behind the case functions and its one-time fill.
 #pragma once
 
+#include "velmora/UTFString.h"
+
 #include <array>
 #include <atomic>
 #include <map>
 #include <memory>
-
-#include "velmora/UTFString.h"
 
 namespace velmora::utility::impl {
 

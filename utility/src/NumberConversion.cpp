@@ -67,6 +67,15 @@ unsigned short FoldWideUnit(unsigned short inUnit) {
     return inUnit;
 }
 
+// One unit of a number text in the user's form, in the classic form: folded first, so that a
+// full-width "." or "," counts as the ASCII one.
+unsigned short ClassicUnit(unsigned short inUnit, std::uint32_t inSeparators) {
+    if (inUnit >= kIdeographicComma) inUnit = FoldWideUnit(inUnit);
+    if (inUnit == DecimalOf(inSeparators)) return kPoint;
+    if (inUnit == ThousandsOf(inSeparators)) return kComma;
+    return inUnit;
+}
+
 // What an ASCII unit is to the number reader.
 enum class Role : unsigned char { kOther, kEnd, kBlank, kGroupSeparator, kSign, kNumeric };
 
@@ -91,13 +100,7 @@ constexpr RoleTable kRoles;
 // The reader for one form of the text; see ReadNumber.
 template <bool kUserForm>
 double ReadNumberIn(const unsigned short* inBegin, const unsigned short* inEnd, unsigned short inSkipped) {
-    unsigned short decimal = kPoint;
-    unsigned short thousands = kComma;
-    if (kUserForm && inBegin != inEnd) {
-        const std::uint32_t separators = Separators();
-        decimal = DecimalOf(separators);
-        thousands = ThousandsOf(separators);
-    }
+    const std::uint32_t separators = kUserForm && inBegin != inEnd ? Separators() : Pack(kPoint, kComma);
     // The usual short numbers stay on the stack; a long run of digits moves to the heap, since
     // every digit can change the value.
     char inlineText[64];
@@ -121,13 +124,7 @@ double ReadNumberIn(const unsigned short* inBegin, const unsigned short* inEnd, 
             if (unit == 0) break;
             continue;
         }
-        if (kUserForm) {
-            if (unit >= kIdeographicComma) unit = FoldWideUnit(unit);
-            if (unit == decimal)
-                unit = kPoint;
-            else if (unit == thousands)
-                unit = kComma;
-        }
+        if (kUserForm) unit = ClassicUnit(unit, separators);
         if (unit >= 0x80) break;
         const char c = static_cast<char>(unit);
         const Role role = kRoles.mRoles[unit];
@@ -231,17 +228,9 @@ void InternationalizeNum(UTF16String& ioText) {
 }
 
 void DeInternationalizeNum(UTF16String& ioText) {
-    impl::FoldWidePunctuation(ioText);
     if (ioText.empty()) return;
     const std::uint32_t separators = impl::Separators();
-    const unsigned short decimal = impl::DecimalOf(separators);
-    const unsigned short thousands = impl::ThousandsOf(separators);
-    for (unsigned short& unit : ioText) {
-        if (unit == decimal)
-            unit = impl::kPoint;
-        else if (unit == thousands)
-            unit = impl::kComma;
-    }
+    for (unsigned short& unit : ioText) unit = impl::ClassicUnit(unit, separators);
 }
 
 UTF16String NumberToString(long inValue) { return DecimalText(inValue); }

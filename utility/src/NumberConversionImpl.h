@@ -2,9 +2,9 @@
 // number conversions and the calculator.
 #pragma once
 
-#include <cstddef>
-
 #include "velmora/UTFString.h"
+
+#include <cstddef>
 
 namespace velmora::utility::impl {
 

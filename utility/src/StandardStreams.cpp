@@ -2,6 +2,7 @@
 #include "velmora/utility/StandardStreams.h"
 
 #include "velmora/debug/DebugTrace.h"
+#include "velmora/utility/StringUtils.h"
 #include "velmora/utility/UTFConversion.h"
 
 #include <cstddef>
@@ -11,14 +12,6 @@
 #include <new>
 
 namespace velmora::debug {
-namespace {
-
-template <class Unit>
-constexpr bool IsHighSurrogate(Unit inUnit) {
-    return inUnit >= 0xD800 && inUnit <= 0xDBFF;
-}
-
-}  // namespace
 
 template <class Unit, class Traits>
 UTF16StreamBufferImpl<Unit, Traits>::UTF16StreamBufferImpl() {
@@ -38,7 +31,9 @@ int UTF16StreamBufferImpl<Unit, Traits>::FlushPending(bool inKeepHighSurrogate) 
     const std::ptrdiff_t pending = this->pptr() - mBuffer;
     std::ptrdiff_t count = pending;
     // Written alone, each half of a pair would become a lone surrogate in the UTF-8 output.
-    if (inKeepHighSurrogate && count != 0 && IsHighSurrogate(mBuffer[count - 1])) --count;
+    if (inKeepHighSurrogate && count != 0 &&
+        utility::UnicodeSurrogate(mBuffer[count - 1]) == utility::kUnicodeSurrogateHigh)
+        --count;
     if (count == 0) return 0;
     // The unit after the text (kept back, or the spare one past the put area) lends its place
     // to the NUL while Write runs.
@@ -179,8 +174,7 @@ namespace {
 template <class Stream, class Buffer>
 Buffer* Reset(Stream& ioStream, const Stream& inFresh, Buffer* inBuffer) {
     Buffer* const previous = ioStream.rdbuf();
-    ioStream.copyfmt(inFresh);  // format, locale, tie, callbacks and word storage
-    ioStream.exceptions(std::ios_base::goodbit);
+    ioStream.copyfmt(inFresh);  // format, locale, tie, callbacks, word storage and exception mask
     ioStream.rdbuf(inBuffer);
     ioStream.clear(inBuffer != nullptr ? std::ios_base::goodbit : std::ios_base::badbit);
     return previous;

@@ -68,6 +68,8 @@ void ConvertLineEndings(LineEndingType inType, UTF16String& ioText) {
             copied = position;
         }
         if (position == end) {
+            // Every break had the wanted form: the text stays as it is, buffer and all.
+            if (result.empty()) return;
             result.append(ioText, copied, end - copied);
             break;
         }

@@ -1,9 +1,9 @@
 // utility/src/StringUtilsImpl.h — the line-break search under ConvertLineEndings.
 #pragma once
 
-#include <cstddef>
-
 #include "velmora/UTFString.h"
+
+#include <cstddef>
 
 namespace velmora::utility::impl {
 

@@ -174,18 +174,22 @@ template class UnitNumpunct<unsigned char>;
 namespace impl {
 
 std::locale AddUnitFacets(const std::locale& inBase) {
-    // Streams are built often and mostly over the same global locale; one entry per thread
-    // keeps the facets, and the number caches that hang off them, from being built every time.
+    // Streams are built often, over the global locale and, for display strings, the native one
+    // in turn: two entries per thread keep the facets, and the number caches that hang off them,
+    // from being built every time. The most recent one comes first.
     struct Cache {
         std::locale mBase;
         std::locale mAugmented;
     };
-    thread_local std::optional<Cache> sCache;
-    if (!sCache || !(sCache->mBase == inBase)) {
-        std::locale augmented = AddFacetsOf<unsigned char>(AddFacetsOf<unsigned short>(inBase));
-        sCache.emplace(Cache{inBase, std::move(augmented)});
+    thread_local std::optional<Cache> sCache[2];
+    if (!sCache[0] || !(sCache[0]->mBase == inBase)) {
+        std::swap(sCache[0], sCache[1]);
+        if (!sCache[0] || !(sCache[0]->mBase == inBase)) {
+            std::locale augmented = AddFacetsOf<unsigned char>(AddFacetsOf<unsigned short>(inBase));
+            sCache[0].emplace(Cache{inBase, std::move(augmented)});
+        }
     }
-    return sCache->mAugmented;
+    return sCache[0]->mAugmented;
 }
 
 }  // namespace impl

@@ -8,8 +8,8 @@ namespace velmora::utility::impl {
 /// inBase with the classification, punctuation, number parsing and number formatting facets
 /// for unsigned short and unsigned char units. The punctuation follows inBase's
 /// numpunct<wchar_t>; a separator that one unit cannot hold falls back to "." (decimal point) or
-/// to no grouping (thousands separator). Safe on any thread; repeated calls with the same base
-/// on one thread return the same locale without building it again.
+/// to no grouping (thousands separator). Safe on any thread; on one thread, a call with one of
+/// the last two bases returns the same locale as before without building it again.
 std::locale AddUnitFacets(const std::locale& inBase);
 
 }  // namespace velmora::utility::impl

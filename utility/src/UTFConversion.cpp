@@ -4,7 +4,6 @@
 #include "utility/src/UTFConversionImpl.h"
 
 #include <cstring>
-#include <memory>
 
 namespace velmora::utility {
 namespace impl {
@@ -203,14 +202,16 @@ void UTF16to8Impl(const unsigned short* inText, std::size_t inLengthHint, UTF8St
 }  // namespace impl
 
 UTF16String UTF8to16(const UTF8String& inText) {
-    if (inText.empty()) return UTF16String();
-    // No byte yields more than one unit, so a buffer of one unit per byte never runs out. It
-    // comes from the standard heap and is left unfilled: only what is decoded is read back.
-    const auto buffer = std::make_unique_for_overwrite<unsigned short[]>(inText.size());
+    // No byte yields more than one unit, so the result sized by the byte count never runs out:
+    // the text is decoded straight into it, and cutting it to length moves nothing.
+    UTF16String result(inText.size(), 0);
     const unsigned char* source = inText.data();
-    unsigned short* target = buffer.get();
-    impl::UTF8to16Impl(source, source + inText.size(), target, target + inText.size());
-    return UTF16String(buffer.get(), static_cast<std::size_t>(target - buffer.get()));
+    unsigned short* target = result.data();
+    impl::UTF8to16Impl(source, source + inText.size(), target, target + result.size());
+    result.resize(static_cast<std::size_t>(target - result.data()));
+    // Text of mostly three-byte characters (CJK) would keep three times the room it needs.
+    if (2 * result.size() < inText.size()) result.shrink_to_fit();
+    return result;
 }
 
 UTF8String UTF16to8(const UTF16String& inText) {

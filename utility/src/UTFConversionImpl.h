@@ -1,11 +1,11 @@
 // utility/src/UTFConversionImpl.h — the coding tables and the cursor-level UTF converters.
 #pragma once
 
+#include "velmora/UTFString.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
-
-#include "velmora/UTFString.h"
 
 namespace velmora::utility::impl {
 

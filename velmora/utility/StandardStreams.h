@@ -2,13 +2,13 @@
 // and the way to point an output stream at another buffer.
 #pragma once
 
+#include "velmora/Export.h"
+#include "velmora/TextStreams.h"
+
 #include <istream>
 #include <ostream>
 #include <streambuf>
 #include <string>
-
-#include "velmora/Export.h"
-#include "velmora/TextStreams.h"
 
 namespace velmora::debug {
 
@@ -51,8 +51,9 @@ private:
 
     int FlushPending(bool inKeepHighSurrogate);
 
-    // One unit beyond the put area, so that the text can be NUL-terminated in place.
-    Unit mBuffer[kCapacity + 1];
+    // One unit beyond the put area, so that the text can be NUL-terminated in place. Zeroed,
+    // so that saving and restoring the unit behind a full area never reads an unset value.
+    Unit mBuffer[kCapacity + 1] = {};
 };
 
 /// The buffer of the debug stream: each gathered text goes, as UTF-8, to DebugTrace, which drops

@@ -1,0 +1,36 @@
+#include "utility/src/TextFacetsImpl.h"
+
+#include "velmora/TextFacets.h"
+
+#include <gtest/gtest.h>
+
+#include <locale>
+#include <string>
+
+namespace velmora::utility::impl {
+namespace {
+
+struct CommaPunctuation : std::numpunct<wchar_t> {
+    wchar_t do_decimal_point() const override { return L','; }
+    wchar_t do_thousands_sep() const override { return L'.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+// The display-string reader augments the native and the global locale at every call, one after
+// the other: neither may push the other's facets, and the number caches built on them, out.
+TEST(TextFacetsTest, TwoLocalesTakenInTurnKeepTheirFacets) {
+    const std::locale native(std::locale::classic(), new CommaPunctuation);
+    const std::locale global;
+    const std::locale nativeUnits = AddUnitFacets(native);
+    const std::locale globalUnits = AddUnitFacets(global);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(AddUnitFacets(native) == nativeUnits);
+        EXPECT_TRUE(AddUnitFacets(global) == globalUnits);
+    }
+    EXPECT_EQ(std::use_facet<std::numpunct<unsigned short>>(nativeUnits).decimal_point(), ',');
+    EXPECT_EQ(std::use_facet<std::numpunct<unsigned short>>(globalUnits).decimal_point(), '.');
+}
+
+}  // namespace
+}  // namespace velmora::utility::impl
