@@ -1,6 +1,9 @@
 // The contract dialog's switch and text, and the debugger break.
 #include "velmora/debug/Debug.h"
 
+#include "velmora/config/Errors.h"
+
+#include "debug/src/ContractViolation.h"
 #include "platform/ContractDialog.h"
 #include "platform/Debugger.h"
 
@@ -42,5 +45,15 @@ bool BreakAfterContractDialog(const char*, const char* inFile, long inLine) noex
 }
 
 void VEL_DebugBreak() noexcept { platform::BreakIntoDebugger(); }
+
+namespace impl {
+
+void ReportInputContractViolation(const char* inExpression, const char* inFile, long inLine) {
+    if (BreakAfterContractDialog(inExpression, inFile, inLine)) VEL_DebugBreak();
+    config::ThrowError(config::kErrorLevelFatal, config::keys::kInputContractViolation, config::kErrorDomainUtility,
+                       config::kErrorInputContractViolation, true);
+}
+
+}  // namespace impl
 
 }  // namespace velmora::debug

@@ -2,9 +2,7 @@
 // exceptions.
 #include "velmora/filesupport/ByteStream.h"
 
-#include "velmora/config/ErrorKeys.h"
-#include "velmora/config/Errors.h"
-#include "velmora/debug/Debug.h"
+#include "debug/src/ContractViolation.h"
 
 #include <atomic>
 #include <cstddef>
@@ -16,10 +14,7 @@ namespace {
 std::atomic<int> S_nextSlotIndex{0};
 
 [[noreturn]] void RejectNegativeSlotIndex(long inLine) {
-    if (debug::BreakAfterContractDialog("inIndex >= 0", "filesupport/src/ByteStream.cpp", inLine))
-        debug::VEL_DebugBreak();
-    config::ThrowError(config::kErrorLevelFatal, config::keys::kInputContractViolation,
-                       config::kErrorDomainUtility, config::kErrorInputContractViolation, true);
+    debug::impl::ReportInputContractViolation("inIndex >= 0", "filesupport/src/ByteStream.cpp", inLine);
     // The host's manager returned: there is still no slot to hand out.
     throw std::out_of_range("byte stream slot index is negative");
 }

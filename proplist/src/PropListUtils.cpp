@@ -3,13 +3,13 @@
 
 #include "velmora/config/ErrorKeys.h"
 #include "velmora/config/Errors.h"
-#include "velmora/debug/Debug.h"
 #include "velmora/filesupport/BufferedByteStream.h"
 #include "velmora/proplist/PropListXMLHandler.h"
 #include "velmora/utility/FileUtils.h"
 #include "velmora/xml/DocParser.h"
 #include "velmora/xml/XMLUtils.h"
 
+#include "debug/src/ContractViolation.h"
 #include "filesupport/src/WholeFileSave.h"
 #include "proplist/src/PropMapText.h"
 
@@ -49,10 +49,7 @@ void Load(PropList& ioList, Parse&& inParse) {
 // A null list is a broken input contract; when the error manager returns there is no list to use.
 bool ListGiven(const PropList* inList, long inLine) {
     if (inList != nullptr) return true;
-    if (debug::BreakAfterContractDialog("inList != nullptr", "proplist/src/PropListUtils.cpp", inLine))
-        debug::VEL_DebugBreak();
-    config::ThrowError(config::kErrorLevelFatal, config::keys::kInputContractViolation,
-                       config::kErrorDomainUtility, config::kErrorInputContractViolation, true);
+    debug::impl::ReportInputContractViolation("inList != nullptr", "proplist/src/PropListUtils.cpp", inLine);
     return false;
 }
 

@@ -2,8 +2,7 @@
 // the aligned heap, and builds the managers at the first call.
 #include "velmora/utility/SmallBlockAllocator.h"
 
-#include "velmora/config/Errors.h"
-#include "velmora/debug/Debug.h"
+#include "debug/src/ContractViolation.h"
 #include "platform/AlignedHeap.h"
 #include "utility/src/SmallBlockAllocatorImpl.h"
 
@@ -60,11 +59,8 @@ void* AllocateInternal(unsigned int inSize) {
 }
 
 void ReportBlockSizeViolation(long inLine) {
-    if (debug::BreakAfterContractDialog("inSize <= BlockSize()", "..\\..\\utility\\src\\SmallBlockAllocator", inLine))
-        debug::VEL_DebugBreak();
-    const config::ReplacementValue none1, none2, none3, none4;
-    config::ThrowError(config::kErrorLevelFatal, config::keys::kInputContractViolation, config::kErrorDomainUtility,
-                       config::kErrorInputContractViolation, true, none1, none2, none3, none4);
+    debug::impl::ReportInputContractViolation("inSize <= BlockSize()", "..\\..\\utility\\src\\SmallBlockAllocator",
+                                              inLine);
 }
 
 }  // namespace impl
