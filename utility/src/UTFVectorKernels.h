@@ -1,0 +1,314 @@
+// utility/src/UTFVectorKernels.h — the x86 block converters, compiled once per instruction set.
+#pragma once
+
+// Included by one source file per instruction set, each compiled with its own target flags.
+// Everything here has internal linkage, so no function compiled for AVX2 can be picked by the
+// linker for a caller on a CPU without it; for the same reason nothing from the standard library
+// is used.
+#include <emmintrin.h>
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
+#include <cstddef>
+#include <cstdint>
+
+namespace velmora::utility::impl {
+namespace {
+
+#if defined(__AVX2__)
+constexpr bool kHasShuffle = true;
+#else
+constexpr bool kHasShuffle = false;
+#endif
+
+inline int Ones(unsigned inBits) { return __builtin_popcount(inBits); }
+
+inline __m128i Load16(const void* inAddress) {
+    return _mm_loadu_si128(static_cast<const __m128i*>(inAddress));
+}
+
+inline void Store16(void* outAddress, __m128i inValue) {
+    _mm_storeu_si128(static_cast<__m128i*>(outAddress), inValue);
+}
+
+inline __m128i Bytes(int inValue) { return _mm_set1_epi8(static_cast<char>(inValue)); }
+inline __m128i Units(int inValue) { return _mm_set1_epi16(static_cast<short>(inValue)); }
+
+// ---- Shuffle tables for the AVX2 build: each row moves the kept bytes of one 16-byte group to
+// its front, in order; 0x80 clears the rest.
+struct ShuffleTable {
+    alignas(16) unsigned char mRows[256][16];
+};
+
+// Keeps the 16-bit lanes whose bit is set.
+constexpr ShuffleTable MakeUnitCompaction() {
+    ShuffleTable table{};
+    for (int mask = 0; mask < 256; ++mask) {
+        int out = 0;
+        for (int lane = 0; lane < 8; ++lane) {
+            if ((mask >> lane & 1) == 0) continue;
+            table.mRows[mask][out++] = static_cast<unsigned char>(2 * lane);
+            table.mRows[mask][out++] = static_cast<unsigned char>(2 * lane + 1);
+        }
+        while (out < 16) table.mRows[mask][out++] = 0x80;
+    }
+    return table;
+}
+
+// Eight 16-bit lanes of one or two bytes each: byte 2i always, byte 2i + 1 where bit i is set.
+constexpr ShuffleTable MakeTwoByteCompaction() {
+    ShuffleTable table{};
+    for (int mask = 0; mask < 256; ++mask) {
+        int out = 0;
+        for (int lane = 0; lane < 8; ++lane) {
+            table.mRows[mask][out++] = static_cast<unsigned char>(2 * lane);
+            if (mask >> lane & 1) table.mRows[mask][out++] = static_cast<unsigned char>(2 * lane + 1);
+        }
+        while (out < 16) table.mRows[mask][out++] = 0x80;
+    }
+    return table;
+}
+
+// Four 32-bit lanes of one to three bytes: the low four bits of the index say which lanes have
+// a second byte, the high four which have a third.
+constexpr ShuffleTable MakeThreeByteCompaction() {
+    ShuffleTable table{};
+    for (int index = 0; index < 256; ++index) {
+        int out = 0;
+        for (int lane = 0; lane < 4; ++lane) {
+            table.mRows[index][out++] = static_cast<unsigned char>(4 * lane);
+            if (index >> lane & 1) table.mRows[index][out++] = static_cast<unsigned char>(4 * lane + 1);
+            if (index >> (lane + 4) & 1) table.mRows[index][out++] = static_cast<unsigned char>(4 * lane + 2);
+        }
+        while (out < 16) table.mRows[index][out++] = 0x80;
+    }
+    return table;
+}
+
+[[maybe_unused]] constexpr ShuffleTable kUnitCompaction = MakeUnitCompaction();
+[[maybe_unused]] constexpr ShuffleTable kTwoByteCompaction = MakeTwoByteCompaction();
+[[maybe_unused]] constexpr ShuffleTable kThreeByteCompaction = MakeThreeByteCompaction();
+
+[[maybe_unused]] inline __m128i Row(const ShuffleTable& inTable, unsigned inIndex) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(inTable.mRows[inIndex]));
+}
+
+// Writes the 16-bit lanes of inUnits whose bit in inMask is set, in order, and returns how many.
+// The AVX2 build stores all 16 bytes, so the target needs room for eight units.
+inline int StoreKeptUnits(unsigned short* outTarget, __m128i inUnits, unsigned inMask) {
+#if defined(__AVX2__)
+    Store16(outTarget, _mm_shuffle_epi8(inUnits, Row(kUnitCompaction, inMask)));
+    return Ones(inMask);
+#else
+    alignas(16) unsigned short lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), inUnits);
+    unsigned short* out = outTarget;
+    for (unsigned mask = inMask; mask != 0; mask &= mask - 1) *out++ = lanes[__builtin_ctz(mask)];
+    return static_cast<int>(out - outTarget);
+#endif
+}
+
+// ---- UTF-8 to UTF-16
+
+/// The smallest source and target room DecodeBlocks works with.
+constexpr std::ptrdiff_t kDecodeSourceRoom = 32;
+constexpr std::ptrdiff_t kDecodeTargetRoom = 32;
+
+// Decodes 16-byte blocks from a character boundary while both sides have room. A block that
+// holds characters of one to three bytes, all legal, gives every character that starts before
+// its last lead byte; any other block ends the run with the cursor at its start, so the exact
+// converter decides what it holds. Returns nothing: the cursors tell how far it came.
+inline void DecodeBlocks(const unsigned char*& ioSource, const unsigned char* inSourceEnd, unsigned short*& ioTarget,
+                         const unsigned short* inTargetEnd) noexcept {
+    const unsigned char* source = ioSource;
+    unsigned short* target = ioTarget;
+    const __m128i zero = _mm_setzero_si128();
+    while (inSourceEnd - source >= kDecodeSourceRoom && inTargetEnd - target >= kDecodeTargetRoom) {
+#if defined(__AVX2__)
+        const __m256i wide = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source));
+        if (_mm256_movemask_epi8(wide) == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(target),
+                                _mm256_cvtepu8_epi16(_mm256_castsi256_si128(wide)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + 16),
+                                _mm256_cvtepu8_epi16(_mm256_extracti128_si256(wide, 1)));
+            source += 32;
+            target += 32;
+            continue;
+        }
+#endif
+        const __m128i bytes = Load16(source);
+        if (_mm_movemask_epi8(bytes) == 0) {
+            Store16(target, _mm_unpacklo_epi8(bytes, zero));
+            Store16(target + 8, _mm_unpackhi_epi8(bytes, zero));
+            source += 16;
+            target += 16;
+            continue;
+        }
+
+        // Continuation bytes are 80-BF, below C0 as signed bytes; the others lead a character.
+        // Comparing with the sign bit flipped orders the bytes as unsigned.
+        const __m128i cont = _mm_cmplt_epi8(bytes, Bytes(0xC0));
+        const __m128i flipped = _mm_xor_si128(bytes, Bytes(0x80));
+        const __m128i twoOrMore = _mm_cmpgt_epi8(flipped, Bytes(0xBF ^ 0x80));
+        const __m128i threeOrMore = _mm_cmpgt_epi8(flipped, Bytes(0xDF ^ 0x80));
+        const __m128i four = _mm_cmpgt_epi8(flipped, Bytes(0xEF ^ 0x80));
+        // Where the lead bytes before a position say a continuation byte must stand.
+        const __m128i required = _mm_or_si128(_mm_or_si128(_mm_slli_si128(twoOrMore, 1), _mm_slli_si128(threeOrMore, 2)),
+                                              _mm_slli_si128(four, 3));
+
+        const unsigned contMask = static_cast<unsigned>(_mm_movemask_epi8(cont));
+        const unsigned leadMask = ~contMask & 0xFFFF;
+        if (leadMask == 0) break;
+        // The characters taken are those before the last lead byte, which may be cut short.
+        const int last = 31 - __builtin_clz(leadMask);
+        const unsigned before = (1u << last) - 1;
+        const unsigned upToLast = (2u << last) - 1;
+        if (((contMask ^ static_cast<unsigned>(_mm_movemask_epi8(required))) & upToLast) != 0) break;
+        // Four-byte forms, C0 and C1, and E0 with a second byte below A0 go the exact way.
+        const __m128i overlongTwo = _mm_cmpeq_epi8(_mm_and_si128(bytes, Bytes(0xFE)), Bytes(0xC0));
+        const __m128i overlongThree =
+            _mm_and_si128(_mm_slli_si128(_mm_cmpeq_epi8(bytes, Bytes(0xE0)), 1), _mm_cmplt_epi8(bytes, Bytes(0xA0)));
+        const __m128i refused = _mm_or_si128(four, _mm_or_si128(overlongTwo, overlongThree));
+        if ((static_cast<unsigned>(_mm_movemask_epi8(refused)) & before) != 0) break;
+
+        // At the last byte of each character: its low byte holds the last six bits and two of the
+        // byte before, its high byte four more of that byte and a three-byte lead's four.
+        const __m128i previous = _mm_slli_si128(bytes, 1);
+        const __m128i beforePrevious = _mm_slli_si128(bytes, 2);
+        const __m128i contPair = _mm_and_si128(cont, _mm_slli_si128(cont, 1));
+        const __m128i low = _mm_or_si128(
+            _mm_and_si128(bytes, Bytes(0x7F)),
+            _mm_and_si128(_mm_and_si128(_mm_slli_epi16(previous, 6), Bytes(0xC0)), cont));
+        const __m128i high = _mm_or_si128(
+            _mm_and_si128(_mm_and_si128(_mm_srli_epi16(previous, 2), Bytes(0x0F)), cont),
+            _mm_and_si128(_mm_and_si128(_mm_slli_epi16(beforePrevious, 4), Bytes(0xF0)), contPair));
+
+        // A character ends where a lead byte follows.
+        const unsigned ends = (leadMask >> 1) & before;
+        target += StoreKeptUnits(target, _mm_unpacklo_epi8(low, high), ends & 0xFF);
+        target += StoreKeptUnits(target, _mm_unpackhi_epi8(low, high), ends >> 8);
+        source += last;
+    }
+    ioSource = source;
+    ioTarget = target;
+}
+
+// ---- UTF-16 to UTF-8
+
+/// Counts the UTF-8 bytes of the units [ioText, inEnd), eight at a time, and stops at a block
+/// holding a NUL unit or at fewer than eight units left, with ioText at that block. inEnd[0]
+/// must be readable: a pair may end there.
+inline std::size_t MeasureBlocks(const unsigned short*& ioText, const unsigned short* inEnd) noexcept {
+    const unsigned short* p = ioText;
+    std::size_t bytes = 0;
+    const __m128i zero = _mm_setzero_si128();
+    while (inEnd - p >= 8) {
+        const __m128i units = Load16(p);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(units, zero)) != 0) break;
+        const __m128i next = Load16(p + 1);
+        // Signed compares order 0x8000 and above before 0; the min trick keeps them unsigned.
+        const __m128i fromTwo = _mm_cmpeq_epi16(_mm_and_si128(units, Units(0xFF80)), zero);
+        const __m128i fromThree = _mm_cmpeq_epi16(_mm_and_si128(units, Units(0xF800)), zero);
+        const __m128i pairs =
+            _mm_and_si128(_mm_cmpeq_epi16(_mm_and_si128(units, Units(0xFC00)), Units(0xD800)),
+                          _mm_cmpeq_epi16(_mm_and_si128(next, Units(0xFC00)), Units(0xDC00)));
+        // 8 units of one byte, one more for each unit that is not ASCII, one more again from 0x800
+        // on, and two less for each pair.
+        const unsigned small = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(fromTwo, fromThree)));
+        const unsigned pairMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(pairs, zero)));
+        bytes += 8 + 16 - static_cast<std::size_t>(Ones(small)) - 2 * static_cast<std::size_t>(Ones(pairMask));
+        p += 8;
+    }
+    ioText = p;
+    return bytes;
+}
+
+/// The smallest target room EncodeBlocks works with.
+constexpr std::ptrdiff_t kEncodeTargetRoom = 32;
+
+// Encodes blocks of eight units without surrogates while at least eight units are left and the
+// target has room; a block with a surrogate ends the run at its start.
+inline void EncodeBlocks(const unsigned short*& ioText, const unsigned short* inEnd, unsigned char*& ioTarget,
+                         const unsigned char* inTargetEnd) noexcept {
+    const unsigned short* p = ioText;
+    unsigned char* out = ioTarget;
+    const __m128i zero = _mm_setzero_si128();
+    while (inEnd - p >= 8 && inTargetEnd - out >= kEncodeTargetRoom) {
+        const __m128i units = Load16(p);
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, Units(0xFF80)), zero);
+        const unsigned asciiMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(ascii, zero)));
+        if (asciiMask == 0xFF) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+            out += 8;
+            p += 8;
+            continue;
+        }
+        const __m128i lastByte = _mm_or_si128(_mm_and_si128(units, Units(0x3F)), Units(0x80));
+        const __m128i belowThree = _mm_cmpeq_epi16(_mm_and_si128(units, Units(0xF800)), zero);
+        const unsigned twoMask = ~asciiMask & 0xFF;
+        if (_mm_movemask_epi8(belowThree) == 0xFFFF) {
+            // One or two bytes each: lead (or the ASCII unit) in the low byte of a lane, the
+            // continuation byte in the high one.
+            const __m128i lead = _mm_or_si128(_mm_srli_epi16(units, 6), Units(0xC0));
+            const __m128i twoBytes = _mm_or_si128(lead, _mm_slli_epi16(lastByte, 8));
+            const __m128i lanes = _mm_or_si128(_mm_and_si128(ascii, units), _mm_andnot_si128(ascii, twoBytes));
+#if defined(__AVX2__)
+            Store16(out, _mm_shuffle_epi8(lanes, Row(kTwoByteCompaction, twoMask)));
+            out += 8 + Ones(twoMask);
+#else
+            alignas(16) unsigned char bytes[16];
+            _mm_store_si128(reinterpret_cast<__m128i*>(bytes), lanes);
+            for (int i = 0; i < 8; ++i) {
+                out[0] = bytes[2 * i];
+                out[1] = bytes[2 * i + 1];
+                out += 1 + (twoMask >> i & 1);
+            }
+#endif
+            p += 8;
+            continue;
+        }
+        const __m128i surrogate = _mm_cmpeq_epi16(_mm_and_si128(units, Units(0xF800)), Units(0xD800));
+        if (_mm_movemask_epi8(surrogate) != 0) break;
+
+        // One to three bytes each, built in three byte vectors of eight lanes.
+        const __m128i middle = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(units, 6), Units(0x3F)), Units(0x80));
+        const __m128i lead2 = _mm_or_si128(_mm_srli_epi16(units, 6), Units(0xC0));
+        const __m128i lead3 = _mm_or_si128(_mm_srli_epi16(units, 12), Units(0xE0));
+        const __m128i first = _mm_or_si128(
+            _mm_and_si128(ascii, units),
+            _mm_andnot_si128(ascii, _mm_or_si128(_mm_and_si128(belowThree, lead2), _mm_andnot_si128(belowThree, lead3))));
+        const __m128i second = _mm_or_si128(_mm_and_si128(belowThree, lastByte), _mm_andnot_si128(belowThree, middle));
+        const unsigned threeMask =
+            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(belowThree, zero))) & 0xFF;
+#if defined(__AVX2__)
+        // Lanes of four bytes: first, second, third (the last byte), zero.
+        const __m128i firstSecond = _mm_or_si128(first, _mm_slli_epi16(second, 8));
+        const __m128i low = _mm_unpacklo_epi16(firstSecond, lastByte);
+        const __m128i high = _mm_unpackhi_epi16(firstSecond, lastByte);
+        const unsigned lowIndex = (twoMask & 0xF) | (threeMask & 0xF) << 4;
+        const unsigned highIndex = (twoMask >> 4) | (threeMask >> 4) << 4;
+        Store16(out, _mm_shuffle_epi8(low, Row(kThreeByteCompaction, lowIndex)));
+        out += 4 + Ones(lowIndex);
+        Store16(out, _mm_shuffle_epi8(high, Row(kThreeByteCompaction, highIndex)));
+        out += 4 + Ones(highIndex);
+#else
+        alignas(16) unsigned char bytes[3][16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(bytes[0]), _mm_packus_epi16(first, zero));
+        _mm_store_si128(reinterpret_cast<__m128i*>(bytes[1]), _mm_packus_epi16(second, zero));
+        _mm_store_si128(reinterpret_cast<__m128i*>(bytes[2]), _mm_packus_epi16(lastByte, zero));
+        for (int i = 0; i < 8; ++i) {
+            out[0] = bytes[0][i];
+            out[1] = bytes[1][i];
+            out[2] = bytes[2][i];
+            out += 1 + (twoMask >> i & 1) + (threeMask >> i & 1);
+        }
+#endif
+        p += 8;
+    }
+    ioText = p;
+    ioTarget = out;
+}
+
+}  // namespace
+}  // namespace velmora::utility::impl
