@@ -110,3 +110,31 @@ TEST(CaseMapTest, RefillingAHalfFilledMapKeepsEachKeyOnce) {
 
 }  // namespace
 }  // namespace velmora::utility::impl
+
+namespace velmora::utility::impl {
+namespace {
+
+// The block path holds ranges and offsets of its own; every unit, in blocks of its neighbours,
+// of its own and beside a growing mapping, must give what one lookup per unit gives.
+TEST(CaseMapTest, BlocksMapAsOneLookupPerUnit) {
+    UTF16String neighbours;
+    UTF16String alone;
+    for (unsigned unit = 0; unit <= 0xFFFF; ++unit) {
+        neighbours.push_back(static_cast<unsigned short>(unit));
+        alone.append(8, static_cast<unsigned short>(unit));
+    }
+    // Sharp s grows in upper case and folding, so each text is also measured and written after it.
+    UTF16String grown = Units({0xDF});
+    grown += neighbours;
+    UTF16String shifted = neighbours.substr(3);  // blocks that start at other units
+    const std::pair<const char*, UTF16String CaseEntry::*> members[] = {
+        {"lower", &CaseEntry::mLower}, {"upper", &CaseEntry::mUpper}, {"fold", &CaseEntry::mFold}};
+    for (const auto& [name, member] : members) {
+        SCOPED_TRACE(name);
+        for (const UTF16String* text : {&neighbours, &alone, &grown, &shifted})
+            EXPECT_TRUE(ConvertCase(*text, member) == ConvertCasePortable(*text, member));
+    }
+}
+
+}  // namespace
+}  // namespace velmora::utility::impl

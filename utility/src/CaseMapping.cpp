@@ -8,6 +8,10 @@
 #include <mutex>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmora::utility {
 namespace impl {
 namespace {
@@ -50,47 +54,166 @@ const CaseMap& GetCaseMap() {
 
 bool IsCaseMapFilled() { return CaseMapStorage().mFilledB.load(std::memory_order_acquire); }
 
+namespace {
+
+// The units that each conversion takes, in the same-length run or written after measuring.
+// A unit-by-unit step through the index; returns false at a mapping longer than one unit, which
+// it leaves unwritten.
+inline bool MapUnitInPlace(const CaseMap& inMap, UTF16String CaseEntry::*inMember, unsigned short inUnit,
+                           unsigned short* outUnit) {
+    const CaseEntry* entry = inMap.Find(inUnit);
+    if (entry == nullptr) {
+        *outUnit = inUnit;
+    } else if ((entry->*inMember).size() == 1) {
+        *outUnit = (entry->*inMember)[0];
+    } else {
+        return false;
+    }
+    return true;
+}
+
+inline std::size_t MappedLength(const CaseMap& inMap, UTF16String CaseEntry::*inMember, unsigned short inUnit) {
+    const CaseEntry* entry = inMap.Find(inUnit);
+    return entry == nullptr ? 1 : (entry->*inMember).size();
+}
+
+inline unsigned short* AppendMapped(const CaseMap& inMap, UTF16String CaseEntry::*inMember, unsigned short inUnit,
+                                    unsigned short* outText) {
+    const CaseEntry* entry = inMap.Find(inUnit);
+    if (entry == nullptr) {
+        *outText++ = inUnit;
+    } else {
+        for (unsigned short mapped : entry->*inMember) *outText++ = mapped;
+    }
+    return outText;
+}
+
+#if defined(__SSE2__)
+
+// Blocks of eight units that map unit for unit without a lookup: every unit either lies where the
+// table has no key at all (most of the BMP beyond Latin, Greek, Cyrillic and Armenian: CJK,
+// kana, Hangul, punctuation, surrogates) or in Latin-1, where the letters that map move by 0x20.
+// Latin-1's few other mappings (the micro sign, sharp s, and y with diaeresis in upper case)
+// leave their block to the index.
+constexpr std::size_t kBlock = 8;
+
+struct BlockRule {
+    unsigned short mFirst;        // the two ranges that move by mDelta
+    unsigned short mSecond;       // (26 units from mFirst, 31 from mSecond but mSkip)
+    unsigned short mSkip;
+    unsigned short mDelta;
+    unsigned short mSpecials[3];  // Latin-1 units with other mappings; FFFF, never taken, fills
+};
+
+constexpr BlockRule kLowerRule = {0x41, 0xC0, 0xD7, 0x20, {0xFFFF, 0xFFFF, 0xFFFF}};
+constexpr BlockRule kFoldRule = {0x41, 0xC0, 0xD7, 0x20, {0xB5, 0xDF, 0xFFFF}};
+constexpr BlockRule kUpperRule = {0x61, 0xE0, 0xF7, 0xFFE0, {0xB5, 0xDF, 0xFF}};
+
+inline __m128i Units(unsigned short inValue) { return _mm_set1_epi16(static_cast<short>(inValue)); }
+
+// Lanes with inFirst <= unit <= inLast, as all-ones.
+inline __m128i InRange(__m128i inUnits, unsigned short inFirst, unsigned short inLast) {
+    const __m128i offset = _mm_sub_epi16(inUnits, Units(inFirst));
+    return _mm_cmpeq_epi16(_mm_subs_epu16(offset, Units(static_cast<unsigned short>(inLast - inFirst))),
+                           _mm_setzero_si128());
+}
+
+// Maps the block at inText into outText (when not null) and returns true, or returns false when
+// some unit needs the index.
+inline bool MapBlock(const BlockRule& inRule, const unsigned short* inText, unsigned short* outText) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inText));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i latin1 = _mm_cmpeq_epi16(_mm_and_si128(units, Units(0xFF00)), zero);
+    const __m128i special = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi16(units, Units(inRule.mSpecials[0])), _mm_cmpeq_epi16(units, Units(inRule.mSpecials[1]))),
+        _mm_cmpeq_epi16(units, Units(inRule.mSpecials[2])));
+    const __m128i keyless = _mm_or_si128(_mm_or_si128(InRange(units, 0x0588, 0x1DFF), InRange(units, 0x1FFD, 0x2125)),
+                                         InRange(units, 0x24EA, 0xFAFF));
+    const __m128i taken = _mm_or_si128(_mm_andnot_si128(special, latin1), keyless);
+    if (_mm_movemask_epi8(taken) != 0xFFFF) return false;
+    if (outText != nullptr) {
+        const __m128i moves = _mm_or_si128(
+            InRange(units, inRule.mFirst, static_cast<unsigned short>(inRule.mFirst + 25)),
+            _mm_andnot_si128(_mm_cmpeq_epi16(units, Units(inRule.mSkip)),
+                             InRange(units, inRule.mSecond, static_cast<unsigned short>(inRule.mSecond + 30))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(outText),
+                         _mm_add_epi16(units, _mm_and_si128(moves, Units(inRule.mDelta))));
+    }
+    return true;
+}
+
+const BlockRule& RuleFor(UTF16String CaseEntry::*inMember) {
+    if (inMember == &CaseEntry::mUpper) return kUpperRule;
+    return inMember == &CaseEntry::mFold ? kFoldRule : kLowerRule;
+}
+
+#endif
+
+}  // namespace
+
+UTF16String ConvertCasePortable(const UTF16String& inText, UTF16String CaseEntry::*inMember) {
+    if (inText.empty()) return UTF16String();
+    const CaseMap& map = GetCaseMap();
+    const std::size_t size = inText.size();
+    UTF16String result(size, 0);
+    std::size_t i = 0;
+    while (i < size && MapUnitInPlace(map, inMember, inText[i], result.data() + i)) ++i;
+    if (i == size) return result;
+    std::size_t length = i;
+    for (std::size_t k = i; k < size; ++k) length += MappedLength(map, inMember, inText[k]);
+    result.resize(length);
+    unsigned short* out = result.data() + i;
+    for (; i < size; ++i) out = AppendMapped(map, inMember, inText[i], out);
+    return result;
+}
+
 UTF16String ConvertCase(const UTF16String& inText, UTF16String CaseEntry::*inMember) {
+#if defined(__SSE2__)
     // Reached only for a non-empty text, so converting an empty one never fills the table.
     if (inText.empty()) return UTF16String();
     const CaseMap& map = GetCaseMap();
+    const BlockRule& rule = RuleFor(inMember);
+    const unsigned short* const text = inText.data();
 
     // Unit for unit into a result of the same length, as long as every mapping has one unit.
     const std::size_t size = inText.size();
     UTF16String result(size, 0);
-    unsigned short* out = result.data();
     std::size_t i = 0;
-    for (; i < size; ++i) {
-        const unsigned short unit = inText[i];
-        const CaseEntry* entry = map.Find(unit);
-        if (entry == nullptr) {
-            out[i] = unit;
-        } else if ((entry->*inMember).size() == 1) {
-            out[i] = (entry->*inMember)[0];
-        } else {
-            break;
+    for (;;) {
+        if (size - i >= kBlock && MapBlock(rule, text + i, result.data() + i)) {
+            i += kBlock;
+            continue;
         }
+        const std::size_t blockEnd = size - i > kBlock ? i + kBlock : size;
+        while (i < blockEnd && MapUnitInPlace(map, inMember, text[i], result.data() + i)) ++i;
+        if (i == size) return result;
+        if (i < blockEnd) break;
     }
-    if (i == size) return result;
 
     // From the first longer mapping on: measure the rest, then write it in place.
     std::size_t length = i;
-    for (std::size_t k = i; k < size; ++k) {
-        const CaseEntry* entry = map.Find(inText[k]);
-        length += entry == nullptr ? 1 : (entry->*inMember).size();
+    for (std::size_t k = i; k < size;) {
+        if (size - k >= kBlock && MapBlock(rule, text + k, nullptr)) {
+            length += kBlock;
+            k += kBlock;
+        } else {
+            length += MappedLength(map, inMember, text[k++]);
+        }
     }
     result.resize(length);
-    out = result.data() + i;
-    for (; i < size; ++i) {
-        const unsigned short unit = inText[i];
-        const CaseEntry* entry = map.Find(unit);
-        if (entry == nullptr) {
-            *out++ = unit;
+    unsigned short* out = result.data() + i;
+    while (i < size) {
+        if (size - i >= kBlock && MapBlock(rule, text + i, out)) {
+            i += kBlock;
+            out += kBlock;
         } else {
-            for (unsigned short mapped : entry->*inMember) *out++ = mapped;
+            out = AppendMapped(map, inMember, text[i++], out);
         }
     }
     return result;
+#else
+    return ConvertCasePortable(inText, inMember);
+#endif
 }
 
 }  // namespace impl
