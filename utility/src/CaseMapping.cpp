@@ -118,9 +118,9 @@ inline __m128i InRange(__m128i inUnits, unsigned short inFirst, unsigned short i
                            _mm_setzero_si128());
 }
 
-// Maps the block at inText into outText (when not null) and returns true, or returns false when
-// some unit needs the index.
-inline bool MapBlock(const BlockRule& inRule, const unsigned short* inText, unsigned short* outText) {
+// Maps the block at inText into outText (when not null; all eight units are stored) and returns
+// how many of its first units map right that way: up to the first one that needs the index.
+inline std::size_t MapBlock(const BlockRule& inRule, const unsigned short* inText, unsigned short* outText) {
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inText));
     const __m128i zero = _mm_setzero_si128();
     const __m128i latin1 = _mm_cmpeq_epi16(_mm_and_si128(units, Units(0xFF00)), zero);
@@ -130,8 +130,9 @@ inline bool MapBlock(const BlockRule& inRule, const unsigned short* inText, unsi
     const __m128i keyless = _mm_or_si128(_mm_or_si128(InRange(units, 0x0588, 0x1DFF), InRange(units, 0x1FFD, 0x2125)),
                                          InRange(units, 0x24EA, 0xFAFF));
     const __m128i taken = _mm_or_si128(_mm_andnot_si128(special, latin1), keyless);
-    if (_mm_movemask_epi8(taken) != 0xFFFF) return false;
-    if (outText != nullptr) {
+    const unsigned refused = ~static_cast<unsigned>(_mm_movemask_epi8(taken)) & 0xFFFF;
+    const std::size_t count = refused == 0 ? kBlock : static_cast<std::size_t>(__builtin_ctz(refused)) / 2;
+    if (outText != nullptr && count != 0) {
         const __m128i moves = _mm_or_si128(
             InRange(units, inRule.mFirst, static_cast<unsigned short>(inRule.mFirst + 25)),
             _mm_andnot_si128(_mm_cmpeq_epi16(units, Units(inRule.mSkip)),
@@ -139,7 +140,7 @@ inline bool MapBlock(const BlockRule& inRule, const unsigned short* inText, unsi
         _mm_storeu_si128(reinterpret_cast<__m128i*>(outText),
                          _mm_add_epi16(units, _mm_and_si128(moves, Units(inRule.mDelta))));
     }
-    return true;
+    return count;
 }
 
 const BlockRule& RuleFor(UTF16String CaseEntry::*inMember) {
@@ -175,40 +176,44 @@ UTF16String ConvertCase(const UTF16String& inText, UTF16String CaseEntry::*inMem
     const BlockRule& rule = RuleFor(inMember);
     const unsigned short* const text = inText.data();
 
-    // Unit for unit into a result of the same length, as long as every mapping has one unit.
+    // Unit for unit into a result of the same length, as long as every mapping has one unit. A
+    // block is stored whole even where it takes fewer units; the next step writes those again.
     const std::size_t size = inText.size();
     UTF16String result(size, 0);
     std::size_t i = 0;
-    for (;;) {
-        if (size - i >= kBlock && MapBlock(rule, text + i, result.data() + i)) {
-            i += kBlock;
-            continue;
+    while (i < size) {
+        if (size - i >= kBlock) {
+            const std::size_t taken = MapBlock(rule, text + i, result.data() + i);
+            i += taken;
+            if (taken == kBlock) continue;
         }
-        const std::size_t blockEnd = size - i > kBlock ? i + kBlock : size;
-        while (i < blockEnd && MapUnitInPlace(map, inMember, text[i], result.data() + i)) ++i;
-        if (i == size) return result;
-        if (i < blockEnd) break;
+        if (!MapUnitInPlace(map, inMember, text[i], result.data() + i)) break;
+        ++i;
     }
+    if (i == size) return result;
 
-    // From the first longer mapping on: measure the rest, then write it in place.
+    // From the first longer mapping on: measure the rest, then write it in place. No mapping is
+    // shorter than its unit, so the stores of whole blocks stay within the result.
     std::size_t length = i;
     for (std::size_t k = i; k < size;) {
-        if (size - k >= kBlock && MapBlock(rule, text + k, nullptr)) {
-            length += kBlock;
-            k += kBlock;
-        } else {
-            length += MappedLength(map, inMember, text[k++]);
+        if (size - k >= kBlock) {
+            const std::size_t taken = MapBlock(rule, text + k, nullptr);
+            length += taken;
+            k += taken;
+            if (taken == kBlock) continue;
         }
+        length += MappedLength(map, inMember, text[k++]);
     }
     result.resize(length);
     unsigned short* out = result.data() + i;
     while (i < size) {
-        if (size - i >= kBlock && MapBlock(rule, text + i, out)) {
-            i += kBlock;
-            out += kBlock;
-        } else {
-            out = AppendMapped(map, inMember, text[i++], out);
+        if (size - i >= kBlock) {
+            const std::size_t taken = MapBlock(rule, text + i, out);
+            i += taken;
+            out += taken;
+            if (taken == kBlock) continue;
         }
+        out = AppendMapped(map, inMember, text[i++], out);
     }
     return result;
 #else
