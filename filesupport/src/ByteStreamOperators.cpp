@@ -1,6 +1,8 @@
 // The big-endian serialisation operators and the stream-to-stream copy.
 #include "velmora/filesupport/ByteStream.h"
 
+#include "filesupport/src/ByteStreamWindow.h"
+
 #include <cstddef>
 #include <limits>
 #include <locale>
@@ -10,17 +12,33 @@
 namespace velmora::filesupport {
 namespace {
 
+using impl::ByteStreamWindow;
+
+// All bytes of a value go into the stream's window at once when they fit. Otherwise one Put per
+// byte, so a stream that fails part way has every byte before the failure, whatever it does with
+// blocks.
 template <class T>
 void PutBigEndian(OByteStream& ioOut, T inValue) {
     const auto bits = static_cast<std::make_unsigned_t<T>>(inValue);
-    for (int shift = 8 * (static_cast<int>(sizeof(T)) - 1); shift >= 0; shift -= 8)
-        ioOut.Put(static_cast<unsigned char>(bits >> shift));
+    unsigned char bytes[sizeof(T)];
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        bytes[i] = static_cast<unsigned char>(bits >> (8 * (sizeof(T) - 1 - i)));
+    if (ByteStreamWindow::Give(ioOut, bytes, sizeof(T))) return;
+    for (const unsigned char byte : bytes) ioOut.Put(byte);
 }
 
-// The target holds the bytes read so far after each Get, so a failure part way leaves them.
+// Taken whole from the window, or one Get per byte; then the target holds the bytes read so far
+// after each Get, so a failure part way leaves them.
 template <class T>
 void GetBigEndian(IByteStream& ioIn, T& outValue) {
     using Bits = std::make_unsigned_t<T>;
+    unsigned char bytes[sizeof(T)];
+    if (ByteStreamWindow::Take(ioIn, bytes, sizeof(T))) {
+        Bits whole = 0;
+        for (const unsigned char byte : bytes) whole = static_cast<Bits>(whole << 8 | byte);
+        outValue = static_cast<T>(whole);
+        return;
+    }
     Bits bits = ioIn.Get();
     outValue = static_cast<T>(bits);
     for (std::size_t i = 1; i < sizeof(T); ++i) {
@@ -117,15 +135,34 @@ IByteStream& operator>>(IByteStream& ioIn, unsigned long long& outValue) { retur
 
 OByteStream& operator<<(OByteStream& ioOut, const std::string& inValue) {
     PutCount(ioOut, inValue.size());
-    for (const char byte : inValue) ioOut.Put(static_cast<unsigned char>(byte));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(inValue.data());
+    // What the window has room for goes at once; each byte beyond it is one Put, which may
+    // open a new window.
+    for (std::size_t i = 0; i < inValue.size();) {
+        const std::size_t stored = ByteStreamWindow::GiveSome(ioOut, bytes + i, inValue.size() - i);
+        i += stored;
+        if (stored == 0) ioOut.Put(bytes[i++]);
+    }
     return ioOut;
 }
 
 IByteStream& operator>>(IByteStream& ioIn, std::string& outValue) {
     outValue.clear();
     const std::uint16_t count = GetCount(ioIn);
-    outValue.reserve(count);
-    for (std::uint16_t i = 0; i < count; ++i) outValue.push_back(static_cast<char>(ioIn.Get()));
+    outValue.resize(count);
+    auto* bytes = reinterpret_cast<unsigned char*>(outValue.data());
+    std::size_t read = 0;
+    try {
+        while (read < count) {
+            const std::size_t taken = ByteStreamWindow::TakeSome(ioIn, bytes + read, count - read);
+            read += taken;
+            if (taken == 0) bytes[read++] = ioIn.Get();
+        }
+    } catch (...) {
+        // The target holds the bytes that arrived, as if each had been appended.
+        outValue.resize(read);
+        throw;
+    }
     return ioIn;
 }
 

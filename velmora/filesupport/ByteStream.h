@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+namespace velmora::filesupport::impl {
+struct ByteStreamWindow;
+}
+
 /// Byte streams read and write raw bytes at 64-bit positions. Concrete streams adapt memory,
 /// other streams or files; they are not thread-safe, one thread uses a stream at a time. Streams
 /// that wrap another stream hold it by reference and never own it.
@@ -18,8 +22,9 @@
 /// The operators >> and << serialise values in one fixed format, the same on every host:
 /// integers big-endian at their width (1, 2, 4 or 8 bytes, whatever the host calls them), bool
 /// as one byte, strings as a 16-bit big-endian count followed by the bytes or the big-endian
-/// UTF-16 units, floating-point values as text in the classic locale. They use only Get, Put and
-/// Length, one virtual call per byte, so put a buffered stream in front of a file.
+/// UTF-16 units, floating-point values as text in the classic locale. They take the bytes of a
+/// value straight from the window that a buffered stream exposes when they fit, and otherwise use
+/// Get and Put, one virtual call per byte; so put a buffered stream in front of a file.
 namespace velmora::filesupport {
 
 /// Every failure of a byte stream; thrown by value, caught by reference. Raised by itself for an
@@ -98,6 +103,16 @@ public:
     virtual unsigned long long CurPos() const = 0;
     /// The total length in bytes; 0 when the stream cannot tell (the default).
     virtual unsigned long long Length() const;
+
+protected:
+    /// The next bytes Get would return, which the serialisation operators may take without a
+    /// call: taking a byte means moving mInlineNext past it, and the stream must count it as
+    /// read. Both null unless the stream exposes such a window.
+    const unsigned char* mInlineNext = nullptr;
+    const unsigned char* mInlineEnd = nullptr;
+
+private:
+    friend struct impl::ByteStreamWindow;
 };
 
 /// An output stream.
@@ -114,6 +129,15 @@ public:
     virtual void CurPos(unsigned long long inPosition) = 0;
     /// The position of the next byte written.
     virtual unsigned long long CurPos() const = 0;
+
+protected:
+    /// Room where the next bytes Put would write may be stored without a call, in the same
+    /// manner as IByteStream's window: storing a byte means moving mInlineNext past it.
+    unsigned char* mInlineNext = nullptr;
+    unsigned char* mInlineEnd = nullptr;
+
+private:
+    friend struct impl::ByteStreamWindow;
 };
 
 // ---- Serialisation. Each reader assembles its value in the target as the bytes arrive, so a
