@@ -1,63 +1,17 @@
 // The big-endian serialisation operators and the stream-to-stream copy.
 #include "velmora/filesupport/ByteStream.h"
 
-#include "filesupport/src/ByteStreamWindow.h"
-
 #include <cstddef>
 #include <limits>
 #include <locale>
 #include <sstream>
-#include <type_traits>
 
 namespace velmora::filesupport {
 namespace {
 
 using impl::ByteStreamWindow;
-
-// All bytes of a value go into the stream's window at once when they fit. Otherwise one Put per
-// byte, so a stream that fails part way has every byte before the failure, whatever it does with
-// blocks.
-template <class T>
-void PutBigEndian(OByteStream& ioOut, T inValue) {
-    const auto bits = static_cast<std::make_unsigned_t<T>>(inValue);
-    unsigned char bytes[sizeof(T)];
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        bytes[i] = static_cast<unsigned char>(bits >> (8 * (sizeof(T) - 1 - i)));
-    if (ByteStreamWindow::Give(ioOut, bytes, sizeof(T))) return;
-    for (const unsigned char byte : bytes) ioOut.Put(byte);
-}
-
-// Taken whole from the window, or one Get per byte; then the target holds the bytes read so far
-// after each Get, so a failure part way leaves them.
-template <class T>
-void GetBigEndian(IByteStream& ioIn, T& outValue) {
-    using Bits = std::make_unsigned_t<T>;
-    unsigned char bytes[sizeof(T)];
-    if (ByteStreamWindow::Take(ioIn, bytes, sizeof(T))) {
-        Bits whole = 0;
-        for (const unsigned char byte : bytes) whole = static_cast<Bits>(whole << 8 | byte);
-        outValue = static_cast<T>(whole);
-        return;
-    }
-    Bits bits = ioIn.Get();
-    outValue = static_cast<T>(bits);
-    for (std::size_t i = 1; i < sizeof(T); ++i) {
-        bits = static_cast<Bits>(bits << 8 | ioIn.Get());
-        outValue = static_cast<T>(bits);
-    }
-}
-
-template <class T>
-OByteStream& Write(OByteStream& ioOut, T inValue) {
-    PutBigEndian(ioOut, inValue);
-    return ioOut;
-}
-
-template <class T>
-IByteStream& Read(IByteStream& ioIn, T& outValue) {
-    GetBigEndian(ioIn, outValue);
-    return ioIn;
-}
+using impl::GetBigEndian;
+using impl::PutBigEndian;
 
 // A count that cannot be written whole is refused before any byte goes out, so a reader never
 // meets a count that disagrees with what follows it.
@@ -105,33 +59,16 @@ IByteStream& operator>>(IByteStream& ioIn, bool& outValue) {
     return ioIn;
 }
 
-OByteStream& operator<<(OByteStream& ioOut, const char& inValue) { return Write(ioOut, inValue); }
-OByteStream& operator<<(OByteStream& ioOut, const std::int8_t& inValue) { return Write(ioOut, inValue); }
-OByteStream& operator<<(OByteStream& ioOut, const std::uint8_t& inValue) { return Write(ioOut, inValue); }
-IByteStream& operator>>(IByteStream& ioIn, char& outValue) { return Read(ioIn, outValue); }
-IByteStream& operator>>(IByteStream& ioIn, std::int8_t& outValue) { return Read(ioIn, outValue); }
-IByteStream& operator>>(IByteStream& ioIn, std::uint8_t& outValue) { return Read(ioIn, outValue); }
-
-OByteStream& operator<<(OByteStream& ioOut, const std::int16_t& inValue) { return Write(ioOut, inValue); }
-OByteStream& operator<<(OByteStream& ioOut, const std::uint16_t& inValue) { return Write(ioOut, inValue); }
-IByteStream& operator>>(IByteStream& ioIn, std::int16_t& outValue) { return Read(ioIn, outValue); }
-IByteStream& operator>>(IByteStream& ioIn, std::uint16_t& outValue) { return Read(ioIn, outValue); }
-
-OByteStream& operator<<(OByteStream& ioOut, const std::int32_t& inValue) { return Write(ioOut, inValue); }
-OByteStream& operator<<(OByteStream& ioOut, const std::uint32_t& inValue) { return Write(ioOut, inValue); }
-IByteStream& operator>>(IByteStream& ioIn, std::int32_t& outValue) { return Read(ioIn, outValue); }
-IByteStream& operator>>(IByteStream& ioIn, std::uint32_t& outValue) { return Read(ioIn, outValue); }
-
-OByteStream& operator<<(OByteStream& ioOut, const std::int64_t& inValue) { return Write(ioOut, inValue); }
-OByteStream& operator<<(OByteStream& ioOut, const std::uint64_t& inValue) { return Write(ioOut, inValue); }
-OByteStream& operator<<(OByteStream& ioOut, const long long& inValue) { return Write(ioOut, inValue); }
-OByteStream& operator<<(OByteStream& ioOut, const unsigned long long& inValue) {
-    return Write(ioOut, inValue);
+OByteStream& operator<<(OByteStream& ioOut, const char& inValue) { return PutBigEndian(ioOut, inValue); }
+OByteStream& operator<<(OByteStream& ioOut, const std::int8_t& inValue) {
+    return PutBigEndian(ioOut, inValue);
 }
-IByteStream& operator>>(IByteStream& ioIn, std::int64_t& outValue) { return Read(ioIn, outValue); }
-IByteStream& operator>>(IByteStream& ioIn, std::uint64_t& outValue) { return Read(ioIn, outValue); }
-IByteStream& operator>>(IByteStream& ioIn, long long& outValue) { return Read(ioIn, outValue); }
-IByteStream& operator>>(IByteStream& ioIn, unsigned long long& outValue) { return Read(ioIn, outValue); }
+OByteStream& operator<<(OByteStream& ioOut, const std::uint8_t& inValue) {
+    return PutBigEndian(ioOut, inValue);
+}
+IByteStream& operator>>(IByteStream& ioIn, char& outValue) { return GetBigEndian(ioIn, outValue); }
+IByteStream& operator>>(IByteStream& ioIn, std::int8_t& outValue) { return GetBigEndian(ioIn, outValue); }
+IByteStream& operator>>(IByteStream& ioIn, std::uint8_t& outValue) { return GetBigEndian(ioIn, outValue); }
 
 OByteStream& operator<<(OByteStream& ioOut, const std::string& inValue) {
     PutCount(ioOut, inValue.size());

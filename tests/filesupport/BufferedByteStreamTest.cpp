@@ -413,7 +413,8 @@ TEST_P(BufferedDifferentialTest, WritesMatchAFileWrittenByteByByte) {
                 } else if (action < 9) {
                     const auto value = static_cast<std::uint32_t>(random());
                     stream << value;
-                    for (int shift = 24; shift >= 0; shift -= 8) store(static_cast<unsigned char>(value >> shift));
+                    for (int shift = 24; shift >= 0; shift -= 8)
+                        store(static_cast<unsigned char>(value >> shift));
                 } else {
                     stream.Flush();
                     ASSERT_EQ(destination.Written(), model);
@@ -441,12 +442,13 @@ struct Values {
 const Values kValues = {0xA1A2, -2, 0x0102030405060708ull, "abcdefghij", UTF16String(3, 0x20AC), true};
 
 void WriteValues(OByteStream& ioOut) {
-    ioOut << kValues.mShort << kValues.mLong << kValues.mLongLong << kValues.mText << kValues.mUnits << kValues.mFlag;
+    ioOut << kValues.mShort << kValues.mLong << kValues.mLongLong << kValues.mText << kValues.mUnits
+          << kValues.mFlag;
 }
 
 void ReadValues(IByteStream& ioIn, Values& outValues) {
-    ioIn >> outValues.mShort >> outValues.mLong >> outValues.mLongLong >> outValues.mText >> outValues.mUnits >>
-        outValues.mFlag;
+    ioIn >> outValues.mShort >> outValues.mLong >> outValues.mLongLong >> outValues.mText >>
+        outValues.mUnits >> outValues.mFlag;
 }
 
 // The wire bytes, written with no window: one Put per byte.
@@ -538,6 +540,57 @@ INSTANTIATE_TEST_SUITE_P(Shapes, BufferedDifferentialTest,
                          ::testing::Values(Shape{8, 4}, Shape{2, 1}, Shape{7, 3}, Shape{16, 15},
                                            Shape{64, 16}, Shape{32768, 4096}),
                          ShapeName);
+
+}  // namespace
+}  // namespace velmora::filesupport
+
+namespace velmora::filesupport {
+namespace {
+
+// Counts the virtual calls that reach the buffered streams themselves.
+class CountingOutput : public OBufferedByteStream {
+public:
+    using OBufferedByteStream::OBufferedByteStream;
+    void Put(unsigned char inByte) override {
+        ++mPuts;
+        OBufferedByteStream::Put(inByte);
+    }
+    int mPuts = 0;
+};
+
+class CountingInput : public IBufferedByteStream {
+public:
+    using IBufferedByteStream::IBufferedByteStream;
+    unsigned char Get() override {
+        ++mGets;
+        return IBufferedByteStream::Get();
+    }
+    int mGets = 0;
+};
+
+TEST(BufferedSerialisationTest, ValuesThatFitTheWindowTakeNoCall) {
+    MemoryOutput destination;
+    {
+        CountingOutput out(destination, 64, 1);
+        out << std::uint8_t{1};  // opens the run: one Put
+        out << std::uint16_t{2} << std::uint32_t{3} << std::uint64_t{4} << std::string("abc");
+        EXPECT_EQ(out.mPuts, 1);
+        EXPECT_EQ(out.CurPos(), 1u + 2 + 4 + 8 + 2 + 3);
+    }
+    MemoryInput source(destination.Written());
+    CountingInput in(source, 64, 16);
+    std::uint8_t first = 0;
+    std::uint16_t second = 0;
+    std::uint32_t third = 0;
+    std::uint64_t fourth = 0;
+    std::string text;
+    in >> first;  // fills the window: one Get
+    in >> second >> third >> fourth >> text;
+    EXPECT_EQ(in.mGets, 1);
+    EXPECT_EQ(std::make_tuple(first, second, third, fourth, text),
+              std::make_tuple(1, 2, 3u, 4u, std::string("abc")));
+    EXPECT_EQ(in.CurPos(), destination.Written().size());
+}
 
 }  // namespace
 }  // namespace velmora::filesupport

@@ -26,8 +26,10 @@ Decoded Decode(UTFPath inPath, const Bytes& inBytes, std::size_t inTargetSize) {
     UnitVector target(inTargetSize + 40, 0xEEEE);
     const unsigned char* source = inBytes.data();
     unsigned short* out = target.data();
-    const ConversionResult result = UTF8to16On(inPath, source, source + inBytes.size(), out, out + inTargetSize);
-    for (std::size_t i = inTargetSize; i < target.size(); ++i) EXPECT_EQ(target[i], 0xEEEE) << "written past the end";
+    const ConversionResult result =
+        UTF8to16On(inPath, source, source + inBytes.size(), out, out + inTargetSize);
+    for (std::size_t i = inTargetSize; i < target.size(); ++i)
+        EXPECT_EQ(target[i], 0xEEEE) << "written past the end";
     return {result, static_cast<std::size_t>(source - inBytes.data()), UnitVector(target.data(), out)};
 }
 
@@ -81,16 +83,40 @@ Bytes Utf8(const std::string& inText) { return Bytes(inText.begin(), inText.end(
 // Long enough for several vector blocks on each side of whatever is placed in it.
 const std::string kTexts[] = {
     std::string(160, 'a'),
-    [] { std::string s; while (s.size() < 160) s += "Gr\xC3\xB6\xC3\x9F" "e d\xC3\xA9j\xC3\xA0 "; return s; }(),
-    [] { std::string s; while (s.size() < 160) s += "\xE6\x97\xA5\xE6\x9C\xAC\xE3\x80\x82"; return s; }(),
-    [] { std::string s; while (s.size() < 160) s += "ab \xF0\x9F\x98\x80 \xE4\xB8\xAD\xC3\xA9"; return s; }(),
+    [] {
+        std::string s;
+        while (s.size() < 160)
+            s += "Gr\xC3\xB6\xC3\x9F"
+                 "e d\xC3\xA9j\xC3\xA0 ";
+        return s;
+    }(),
+    [] {
+        std::string s;
+        while (s.size() < 160) s += "\xE6\x97\xA5\xE6\x9C\xAC\xE3\x80\x82";
+        return s;
+    }(),
+    [] {
+        std::string s;
+        while (s.size() < 160) s += "ab \xF0\x9F\x98\x80 \xE4\xB8\xAD\xC3\xA9";
+        return s;
+    }(),
 };
 
 TEST(UTFConversionPathsTest, TheCursorTablesGiveTheSameOnEveryPath) {
     const Bytes cases[] = {
-        {'a', 0xC3, 0xA9}, {}, {'a', 0xE2, 0x82}, {'a', 'b', 0x80, 'c'}, {0xF0, 0x9F, 0x98, 0x80},
-        {0x68, 0xC3, 0xA9}, {0xED, 0xA0, 0x80}, {0x61, 0x00, 0x62}, {0xC0, 0x80}, {0xE0, 0x80, 0x80},
-        {0xF0, 0x80, 0x80, 0x80}, {0xF4, 0x90, 0x80, 0x80}, {0xF5, 0x80, 0x80, 0x80},
+        {'a', 0xC3, 0xA9},
+        {},
+        {'a', 0xE2, 0x82},
+        {'a', 'b', 0x80, 'c'},
+        {0xF0, 0x9F, 0x98, 0x80},
+        {0x68, 0xC3, 0xA9},
+        {0xED, 0xA0, 0x80},
+        {0x61, 0x00, 0x62},
+        {0xC0, 0x80},
+        {0xE0, 0x80, 0x80},
+        {0xF0, 0x80, 0x80, 0x80},
+        {0xF4, 0x90, 0x80, 0x80},
+        {0xF5, 0x80, 0x80, 0x80},
     };
     for (const Bytes& bytes : cases) {
         for (const std::string& text : kTexts) {
@@ -108,8 +134,8 @@ TEST(UTFConversionPathsTest, EveryLeadAndSecondBytePairDecodesTheSame) {
         for (int lead = 0; lead < 256; ++lead) {
             for (int second = 0; second < 256; ++second) {
                 Bytes input = Utf8(text.substr(0, 40));
-                input.insert(input.end(), {static_cast<unsigned char>(lead), static_cast<unsigned char>(second),
-                                           0x80, 0x80, 'x'});
+                input.insert(input.end(), {static_cast<unsigned char>(lead),
+                                           static_cast<unsigned char>(second), 0x80, 0x80, 'x'});
                 input.insert(input.end(), text.begin(), text.end());
                 const Decoded expected = Decode(UTFPath::kPortable, input, input.size());
                 for (UTFPath path : VectorPaths())
@@ -124,17 +150,37 @@ TEST(UTFConversionPathsTest, EveryLeadAndSecondBytePairDecodesTheSame) {
 // routine, at every offset of a 64-byte block, so that each crosses a block boundary somewhere.
 TEST(UTFConversionPathsTest, SequencesAtEveryOffsetOfABlockDecodeTheSame) {
     const Bytes sequences[] = {
-        {0x80}, {0xBF}, {0xC0, 0x80}, {0xC1, 0xBF}, {0xC2}, {0xE2, 0x82}, {0xE0, 0x9F, 0x80}, {0xE0, 0xA0, 0x80},
-        {0xED, 0xA0, 0x80}, {0xED, 0xBF, 0xBF}, {0xEF, 0xBF, 0xBF}, {0xF0, 0x8F, 0x80, 0x80}, {0xF0, 0x90, 0x80, 0x80},
-        {0xF4, 0x8F, 0xBF, 0xBF}, {0xF4, 0x90, 0x80, 0x80}, {0xF5, 0x80, 0x80, 0x80}, {0xF8, 0x88, 0x80, 0x80, 0x80},
-        {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}, {0xFE}, {0xFF}, {0xC3, 0xA9, 0xA9}, {0xE4, 0xB8, 0xAD, 0x80}, {0x00},
+        {0x80},
+        {0xBF},
+        {0xC0, 0x80},
+        {0xC1, 0xBF},
+        {0xC2},
+        {0xE2, 0x82},
+        {0xE0, 0x9F, 0x80},
+        {0xE0, 0xA0, 0x80},
+        {0xED, 0xA0, 0x80},
+        {0xED, 0xBF, 0xBF},
+        {0xEF, 0xBF, 0xBF},
+        {0xF0, 0x8F, 0x80, 0x80},
+        {0xF0, 0x90, 0x80, 0x80},
+        {0xF4, 0x8F, 0xBF, 0xBF},
+        {0xF4, 0x90, 0x80, 0x80},
+        {0xF5, 0x80, 0x80, 0x80},
+        {0xF8, 0x88, 0x80, 0x80, 0x80},
+        {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80},
+        {0xFE},
+        {0xFF},
+        {0xC3, 0xA9, 0xA9},
+        {0xE4, 0xB8, 0xAD, 0x80},
+        {0x00},
     };
     for (const std::string& text : kTexts) {
         for (const Bytes& sequence : sequences) {
             for (std::size_t offset = 0; offset < 64; ++offset) {
                 SCOPED_TRACE(offset);
                 Bytes input = Utf8(text);
-                input.insert(input.begin() + 64 + static_cast<std::ptrdiff_t>(offset), sequence.begin(), sequence.end());
+                input.insert(input.begin() + 64 + static_cast<std::ptrdiff_t>(offset), sequence.begin(),
+                             sequence.end());
                 ExpectSameDecoding(input);
                 // At the very end the sequence is cut short or ends the input.
                 Bytes tail = Utf8(text.substr(0, 64 + offset));
@@ -147,7 +193,8 @@ TEST(UTFConversionPathsTest, SequencesAtEveryOffsetOfABlockDecodeTheSame) {
 
 TEST(UTFConversionPathsTest, RandomTextsDecodeTheSame) {
     std::mt19937 random(25);
-    const Bytes pieces[] = {{'a'}, {' '}, {0xC3, 0xA9}, {0xE4, 0xB8, 0xAD}, {0xF0, 0x9F, 0x98, 0x80}, {0xED, 0xB0, 0x80}};
+    const Bytes pieces[] = {
+        {'a'}, {' '}, {0xC3, 0xA9}, {0xE4, 0xB8, 0xAD}, {0xF0, 0x9F, 0x98, 0x80}, {0xED, 0xB0, 0x80}};
     for (int round = 0; round < 300; ++round) {
         Bytes input;
         const std::size_t length = random() % 400;
@@ -156,7 +203,8 @@ TEST(UTFConversionPathsTest, RandomTextsDecodeTheSame) {
             input.insert(input.end(), piece.begin(), piece.end());
         }
         // Now and then one byte anywhere is replaced by any value.
-        if (round % 3 == 0 && !input.empty()) input[random() % input.size()] = static_cast<unsigned char>(random());
+        if (round % 3 == 0 && !input.empty())
+            input[random() % input.size()] = static_cast<unsigned char>(random());
         ExpectSameDecoding(input);
     }
 }
@@ -165,19 +213,33 @@ TEST(UTFConversionPathsTest, RandomTextsDecodeTheSame) {
 TEST(UTFConversionPathsTest, UnitsAtEveryOffsetOfABlockEncodeTheSame) {
     const UnitVector texts[] = {
         UnitVector(80, 'a'),
-        [] { UnitVector v; while (v.size() < 80) v.insert(v.end(), {'G', 'r', 0xF6, 0xDF, 'e', ' '}); return v; }(),
-        [] { UnitVector v; while (v.size() < 80) v.insert(v.end(), {0x65E5, 0x672C, 0x3002}); return v; }(),
-        [] { UnitVector v; while (v.size() < 80) v.insert(v.end(), {'a', 0xE9, 0x4E2D, 0x7FF, 0x800, 0xFFFF}); return v; }(),
+        [] {
+            UnitVector v;
+            while (v.size() < 80) v.insert(v.end(), {'G', 'r', 0xF6, 0xDF, 'e', ' '});
+            return v;
+        }(),
+        [] {
+            UnitVector v;
+            while (v.size() < 80) v.insert(v.end(), {0x65E5, 0x672C, 0x3002});
+            return v;
+        }(),
+        [] {
+            UnitVector v;
+            while (v.size() < 80) v.insert(v.end(), {'a', 0xE9, 0x4E2D, 0x7FF, 0x800, 0xFFFF});
+            return v;
+        }(),
     };
     const UnitVector insertions[] = {
-        {0xD83D, 0xDE00}, {0xD800}, {0xDC00}, {0xDBFF, 0xDBFF, 0xDFFF}, {0xDFFF, 0xD800}, {0}, {0x7F, 0x80}, {0x7FF, 0x800},
+        {0xD83D, 0xDE00}, {0xD800}, {0xDC00},     {0xDBFF, 0xDBFF, 0xDFFF},
+        {0xDFFF, 0xD800}, {0},      {0x7F, 0x80}, {0x7FF, 0x800},
     };
     for (const UnitVector& text : texts) {
         for (const UnitVector& insertion : insertions) {
             for (std::size_t offset = 0; offset < 32; ++offset) {
                 SCOPED_TRACE(offset);
                 UnitVector units(text);
-                units.insert(units.begin() + 16 + static_cast<std::ptrdiff_t>(offset), insertion.begin(), insertion.end());
+                units.insert(units.begin() + 16 + static_cast<std::ptrdiff_t>(offset), insertion.begin(),
+                             insertion.end());
                 ExpectSameEncoding(units);
                 UnitVector tail(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset));
                 tail.insert(tail.end(), insertion.begin(), insertion.end());
@@ -189,7 +251,8 @@ TEST(UTFConversionPathsTest, UnitsAtEveryOffsetOfABlockEncodeTheSame) {
 
 TEST(UTFConversionPathsTest, RandomUnitsEncodeTheSame) {
     std::mt19937 random(26);
-    const unsigned short ranges[][2] = {{1, 0x7F}, {0x80, 0x7FF}, {0x800, 0xD7FF}, {0xD800, 0xDBFF}, {0xDC00, 0xDFFF}, {0xE000, 0xFFFF}};
+    const unsigned short ranges[][2] = {{1, 0x7F},        {0x80, 0x7FF},    {0x800, 0xD7FF},
+                                        {0xD800, 0xDBFF}, {0xDC00, 0xDFFF}, {0xE000, 0xFFFF}};
     for (int round = 0; round < 300; ++round) {
         UnitVector units(random() % 200);
         for (unsigned short& unit : units) {

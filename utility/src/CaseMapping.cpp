@@ -72,13 +72,14 @@ inline bool MapUnitInPlace(const CaseMap& inMap, UTF16String CaseEntry::*inMembe
     return true;
 }
 
-inline std::size_t MappedLength(const CaseMap& inMap, UTF16String CaseEntry::*inMember, unsigned short inUnit) {
+inline std::size_t MappedLength(const CaseMap& inMap, UTF16String CaseEntry::*inMember,
+                                unsigned short inUnit) {
     const CaseEntry* entry = inMap.Find(inUnit);
     return entry == nullptr ? 1 : (entry->*inMember).size();
 }
 
-inline unsigned short* AppendMapped(const CaseMap& inMap, UTF16String CaseEntry::*inMember, unsigned short inUnit,
-                                    unsigned short* outText) {
+inline unsigned short* AppendMapped(const CaseMap& inMap, UTF16String CaseEntry::*inMember,
+                                    unsigned short inUnit, unsigned short* outText) {
     const CaseEntry* entry = inMap.Find(inUnit);
     if (entry == nullptr) {
         *outText++ = inUnit;
@@ -98,8 +99,8 @@ inline unsigned short* AppendMapped(const CaseMap& inMap, UTF16String CaseEntry:
 constexpr std::size_t kBlock = 8;
 
 struct BlockRule {
-    unsigned short mFirst;        // the two ranges that move by mDelta
-    unsigned short mSecond;       // (26 units from mFirst, 31 from mSecond but mSkip)
+    unsigned short mFirst;   // the two ranges that move by mDelta
+    unsigned short mSecond;  // (26 units from mFirst, 31 from mSecond but mSkip)
     unsigned short mSkip;
     unsigned short mDelta;
     unsigned short mSpecials[3];  // Latin-1 units with other mappings; FFFF, never taken, fills
@@ -124,19 +125,21 @@ inline std::size_t MapBlock(const BlockRule& inRule, const unsigned short* inTex
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inText));
     const __m128i zero = _mm_setzero_si128();
     const __m128i latin1 = _mm_cmpeq_epi16(_mm_and_si128(units, Units(0xFF00)), zero);
-    const __m128i special = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi16(units, Units(inRule.mSpecials[0])), _mm_cmpeq_epi16(units, Units(inRule.mSpecials[1]))),
-        _mm_cmpeq_epi16(units, Units(inRule.mSpecials[2])));
-    const __m128i keyless = _mm_or_si128(_mm_or_si128(InRange(units, 0x0588, 0x1DFF), InRange(units, 0x1FFD, 0x2125)),
-                                         InRange(units, 0x24EA, 0xFAFF));
+    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, Units(inRule.mSpecials[0])),
+                                                      _mm_cmpeq_epi16(units, Units(inRule.mSpecials[1]))),
+                                         _mm_cmpeq_epi16(units, Units(inRule.mSpecials[2])));
+    const __m128i keyless =
+        _mm_or_si128(_mm_or_si128(InRange(units, 0x0588, 0x1DFF), InRange(units, 0x1FFD, 0x2125)),
+                     InRange(units, 0x24EA, 0xFAFF));
     const __m128i taken = _mm_or_si128(_mm_andnot_si128(special, latin1), keyless);
     const unsigned refused = ~static_cast<unsigned>(_mm_movemask_epi8(taken)) & 0xFFFF;
     const std::size_t count = refused == 0 ? kBlock : static_cast<std::size_t>(__builtin_ctz(refused)) / 2;
     if (outText != nullptr && count != 0) {
         const __m128i moves = _mm_or_si128(
             InRange(units, inRule.mFirst, static_cast<unsigned short>(inRule.mFirst + 25)),
-            _mm_andnot_si128(_mm_cmpeq_epi16(units, Units(inRule.mSkip)),
-                             InRange(units, inRule.mSecond, static_cast<unsigned short>(inRule.mSecond + 30))));
+            _mm_andnot_si128(
+                _mm_cmpeq_epi16(units, Units(inRule.mSkip)),
+                InRange(units, inRule.mSecond, static_cast<unsigned short>(inRule.mSecond + 30))));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(outText),
                          _mm_add_epi16(units, _mm_and_si128(moves, Units(inRule.mDelta))));
     }

@@ -246,7 +246,8 @@ ConversionResult DecodeWith(const UTFKernels& inKernels, const unsigned char*& i
         // Stopped short of the stretch's end, the exact converter gives the same result as over
         // the whole input: it looks at no byte beyond the sequence it is on. A sequence cut by
         // the stretch's end is only where the vector code starts again.
-        const ConversionResult result = UTF8to16Portable(ioSource, ioSource + kExactStretch, ioTarget, inTargetEnd);
+        const ConversionResult result =
+            UTF8to16Portable(ioSource, ioSource + kExactStretch, ioTarget, inTargetEnd);
         if (result == kSourceIllegal || result == kTargetExhausted) return result;
     }
 }
@@ -284,12 +285,16 @@ void EncodeWith(const UTFKernels& inKernels, const unsigned short* inText, std::
 
 bool IsUTFPathAvailable(UTFPath inPath) noexcept {
     switch (inPath) {
-        case UTFPath::kPortable: return true;
+        case UTFPath::kPortable:
+            return true;
 #if defined(__x86_64__)
-        case UTFPath::kSSE2: return true;
-        case UTFPath::kAVX2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+        case UTFPath::kSSE2:
+            return true;
+        case UTFPath::kAVX2:
+            return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 #endif
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -300,7 +305,8 @@ ConversionResult UTF8to16On(UTFPath inPath, const unsigned char*& ioSource, cons
     return DecodeWith(*kernels, ioSource, inSourceEnd, ioTarget, inTargetEnd);
 }
 
-void UTF16to8On(UTFPath inPath, const unsigned short* inText, std::size_t inLengthHint, UTF8String& outResult) {
+void UTF16to8On(UTFPath inPath, const unsigned short* inText, std::size_t inLengthHint,
+                UTF8String& outResult) {
     const UTFKernels* kernels = KernelsFor(inPath);
     // A hint of one to three units skips the scan; the portable encoder is the general one.
     if (kernels == nullptr || (inLengthHint >= 1 && inLengthHint <= 3))
@@ -311,7 +317,8 @@ void UTF16to8On(UTFPath inPath, const unsigned short* inText, std::size_t inLeng
     EncodeWith(*kernels, inText, length, outResult);
 }
 
-void UTF16to8Bounded(UTFPath inPath, const unsigned short* inText, std::size_t inLength, UTF8String& outResult) {
+void UTF16to8Bounded(UTFPath inPath, const unsigned short* inText, std::size_t inLength,
+                     UTF8String& outResult) {
     const UTFKernels* kernels = KernelsFor(inPath);
     if (kernels == nullptr) return UTF16to8Portable(inText, inLength, outResult);
     EncodeWith(*kernels, inText, inLength, outResult);

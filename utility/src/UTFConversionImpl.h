@@ -69,10 +69,12 @@ bool IsUTFPathAvailable(UTFPath inPath) noexcept;
 /// UTF8to16Impl and UTF16to8Impl on inPath, which must be available.
 ConversionResult UTF8to16On(UTFPath inPath, const unsigned char*& ioSource, const unsigned char* inSourceEnd,
                             unsigned short*& ioTarget, unsigned short* inTargetEnd) noexcept;
-void UTF16to8On(UTFPath inPath, const unsigned short* inText, std::size_t inLengthHint, UTF8String& outResult);
+void UTF16to8On(UTFPath inPath, const unsigned short* inText, std::size_t inLengthHint,
+                UTF8String& outResult);
 
 /// As UTF16to8On, for a text whose units [0, inLength] may all be read (a string's terminator
 /// included); the text still ends at its first NUL unit.
-void UTF16to8Bounded(UTFPath inPath, const unsigned short* inText, std::size_t inLength, UTF8String& outResult);
+void UTF16to8Bounded(UTFPath inPath, const unsigned short* inText, std::size_t inLength,
+                     UTF8String& outResult);
 
 }  // namespace velmora::utility::impl

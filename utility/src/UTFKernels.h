@@ -10,13 +10,13 @@ namespace velmora::utility::impl {
 /// how far it came.
 struct UTFKernels {
     /// Decodes blocks of legal UTF-8 from a character boundary.
-    void (*mDecodeBlocks)(const unsigned char*& ioSource, const unsigned char* inSourceEnd, unsigned short*& ioTarget,
-                          const unsigned short* inTargetEnd) noexcept;
+    void (*mDecodeBlocks)(const unsigned char*& ioSource, const unsigned char* inSourceEnd,
+                          unsigned short*& ioTarget, const unsigned short* inTargetEnd) noexcept;
     /// Counts the UTF-8 bytes of blocks without a NUL unit; inEnd[0] must be readable.
     std::size_t (*mMeasureBlocks)(const unsigned short*& ioText, const unsigned short* inEnd) noexcept;
     /// Encodes blocks without surrogates into a target measured for them.
-    void (*mEncodeBlocks)(const unsigned short*& ioText, const unsigned short* inEnd, unsigned char*& ioTarget,
-                          const unsigned char* inTargetEnd) noexcept;
+    void (*mEncodeBlocks)(const unsigned short*& ioText, const unsigned short* inEnd,
+                          unsigned char*& ioTarget, const unsigned char* inTargetEnd) noexcept;
 };
 
 #if defined(__x86_64__)

@@ -119,8 +119,8 @@ constexpr std::ptrdiff_t kDecodeTargetRoom = 32;
 // holds characters of one to three bytes, all legal, gives every character that starts before
 // its last lead byte; any other block ends the run with the cursor at its start, so the exact
 // converter decides what it holds. Returns nothing: the cursors tell how far it came.
-inline void DecodeBlocks(const unsigned char*& ioSource, const unsigned char* inSourceEnd, unsigned short*& ioTarget,
-                         const unsigned short* inTargetEnd) noexcept {
+inline void DecodeBlocks(const unsigned char*& ioSource, const unsigned char* inSourceEnd,
+                         unsigned short*& ioTarget, const unsigned short* inTargetEnd) noexcept {
     const unsigned char* source = ioSource;
     unsigned short* target = ioTarget;
     const __m128i zero = _mm_setzero_si128();
@@ -154,8 +154,9 @@ inline void DecodeBlocks(const unsigned char*& ioSource, const unsigned char* in
         const __m128i threeOrMore = _mm_cmpgt_epi8(flipped, Bytes(0xDF ^ 0x80));
         const __m128i four = _mm_cmpgt_epi8(flipped, Bytes(0xEF ^ 0x80));
         // Where the lead bytes before a position say a continuation byte must stand.
-        const __m128i required = _mm_or_si128(_mm_or_si128(_mm_slli_si128(twoOrMore, 1), _mm_slli_si128(threeOrMore, 2)),
-                                              _mm_slli_si128(four, 3));
+        const __m128i required =
+            _mm_or_si128(_mm_or_si128(_mm_slli_si128(twoOrMore, 1), _mm_slli_si128(threeOrMore, 2)),
+                         _mm_slli_si128(four, 3));
 
         const unsigned contMask = static_cast<unsigned>(_mm_movemask_epi8(cont));
         const unsigned leadMask = ~contMask & 0xFFFF;
@@ -167,8 +168,8 @@ inline void DecodeBlocks(const unsigned char*& ioSource, const unsigned char* in
         if (((contMask ^ static_cast<unsigned>(_mm_movemask_epi8(required))) & upToLast) != 0) break;
         // Four-byte forms, C0 and C1, and E0 with a second byte below A0 go the exact way.
         const __m128i overlongTwo = _mm_cmpeq_epi8(_mm_and_si128(bytes, Bytes(0xFE)), Bytes(0xC0));
-        const __m128i overlongThree =
-            _mm_and_si128(_mm_slli_si128(_mm_cmpeq_epi8(bytes, Bytes(0xE0)), 1), _mm_cmplt_epi8(bytes, Bytes(0xA0)));
+        const __m128i overlongThree = _mm_and_si128(_mm_slli_si128(_mm_cmpeq_epi8(bytes, Bytes(0xE0)), 1),
+                                                    _mm_cmplt_epi8(bytes, Bytes(0xA0)));
         const __m128i refused = _mm_or_si128(four, _mm_or_si128(overlongTwo, overlongThree));
         if ((static_cast<unsigned>(_mm_movemask_epi8(refused)) & before) != 0) break;
 
@@ -177,9 +178,9 @@ inline void DecodeBlocks(const unsigned char*& ioSource, const unsigned char* in
         const __m128i previous = _mm_slli_si128(bytes, 1);
         const __m128i beforePrevious = _mm_slli_si128(bytes, 2);
         const __m128i contPair = _mm_and_si128(cont, _mm_slli_si128(cont, 1));
-        const __m128i low = _mm_or_si128(
-            _mm_and_si128(bytes, Bytes(0x7F)),
-            _mm_and_si128(_mm_and_si128(_mm_slli_epi16(previous, 6), Bytes(0xC0)), cont));
+        const __m128i low =
+            _mm_or_si128(_mm_and_si128(bytes, Bytes(0x7F)),
+                         _mm_and_si128(_mm_and_si128(_mm_slli_epi16(previous, 6), Bytes(0xC0)), cont));
         const __m128i high = _mm_or_si128(
             _mm_and_si128(_mm_and_si128(_mm_srli_epi16(previous, 2), Bytes(0x0F)), cont),
             _mm_and_si128(_mm_and_si128(_mm_slli_epi16(beforePrevious, 4), Bytes(0xF0)), contPair));
@@ -217,7 +218,8 @@ inline std::size_t MeasureBlocks(const unsigned short*& ioText, const unsigned s
         // on, and two less for each pair.
         const unsigned small = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(fromTwo, fromThree)));
         const unsigned pairMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(pairs, zero)));
-        bytes += 8 + 16 - static_cast<std::size_t>(Ones(small)) - 2 * static_cast<std::size_t>(Ones(pairMask));
+        bytes +=
+            8 + 16 - static_cast<std::size_t>(Ones(small)) - 2 * static_cast<std::size_t>(Ones(pairMask));
         p += 8;
     }
     ioText = p;
@@ -252,7 +254,8 @@ inline void EncodeBlocks(const unsigned short*& ioText, const unsigned short* in
             // continuation byte in the high one.
             const __m128i lead = _mm_or_si128(_mm_srli_epi16(units, 6), Units(0xC0));
             const __m128i twoBytes = _mm_or_si128(lead, _mm_slli_epi16(lastByte, 8));
-            const __m128i lanes = _mm_or_si128(_mm_and_si128(ascii, units), _mm_andnot_si128(ascii, twoBytes));
+            const __m128i lanes =
+                _mm_or_si128(_mm_and_si128(ascii, units), _mm_andnot_si128(ascii, twoBytes));
 #if defined(__AVX2__)
             Store16(out, _mm_shuffle_epi8(lanes, Row(kTwoByteCompaction, twoMask)));
             out += 8 + Ones(twoMask);
@@ -272,13 +275,16 @@ inline void EncodeBlocks(const unsigned short*& ioText, const unsigned short* in
         if (_mm_movemask_epi8(surrogate) != 0) break;
 
         // One to three bytes each, built in three byte vectors of eight lanes.
-        const __m128i middle = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(units, 6), Units(0x3F)), Units(0x80));
+        const __m128i middle =
+            _mm_or_si128(_mm_and_si128(_mm_srli_epi16(units, 6), Units(0x3F)), Units(0x80));
         const __m128i lead2 = _mm_or_si128(_mm_srli_epi16(units, 6), Units(0xC0));
         const __m128i lead3 = _mm_or_si128(_mm_srli_epi16(units, 12), Units(0xE0));
         const __m128i first = _mm_or_si128(
             _mm_and_si128(ascii, units),
-            _mm_andnot_si128(ascii, _mm_or_si128(_mm_and_si128(belowThree, lead2), _mm_andnot_si128(belowThree, lead3))));
-        const __m128i second = _mm_or_si128(_mm_and_si128(belowThree, lastByte), _mm_andnot_si128(belowThree, middle));
+            _mm_andnot_si128(
+                ascii, _mm_or_si128(_mm_and_si128(belowThree, lead2), _mm_andnot_si128(belowThree, lead3))));
+        const __m128i second =
+            _mm_or_si128(_mm_and_si128(belowThree, lastByte), _mm_andnot_si128(belowThree, middle));
         const unsigned threeMask =
             ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(belowThree, zero))) & 0xFF;
 #if defined(__AVX2__)
