@@ -160,7 +160,8 @@ inline void DecodeBlocks(const unsigned char*& ioSource, const unsigned char* in
 
         const unsigned contMask = static_cast<unsigned>(_mm_movemask_epi8(cont));
         const unsigned leadMask = ~contMask & 0xFFFF;
-        if (leadMask == 0) break;
+        // A lead byte followed by nothing but continuation bytes gives no character here.
+        if (leadMask <= 1) break;
         // The characters taken are those before the last lead byte, which may be cut short.
         const int last = 31 - __builtin_clz(leadMask);
         const unsigned before = (1u << last) - 1;
