@@ -59,7 +59,7 @@ void UTF16to8Impl(const unsigned short* inText, std::size_t inLengthHint, UTF8St
 
 /// How the converters run: the portable routines alone, or vector blocks of one instruction set
 /// with the portable routines taking over from each block that holds what the vector code does
-/// not take (an ill-formed or four-byte sequence, a surrogate), so that every path gives the same
+/// not take (an ill-formed sequence, a NUL unit, the tail), so that every path gives the same
 /// output, result and cursors.
 enum class UTFPath { kPortable, kSSE2, kAVX2 };
 

@@ -14,7 +14,7 @@ struct UTFKernels {
                           unsigned short*& ioTarget, const unsigned short* inTargetEnd) noexcept;
     /// Counts the UTF-8 bytes of blocks without a NUL unit; inEnd[0] must be readable.
     std::size_t (*mMeasureBlocks)(const unsigned short*& ioText, const unsigned short* inEnd) noexcept;
-    /// Encodes blocks without surrogates into a target measured for them.
+    /// Encodes blocks into a target measured for them; inEnd[0] must be readable.
     void (*mEncodeBlocks)(const unsigned short*& ioText, const unsigned short* inEnd,
                           unsigned char*& ioTarget, const unsigned char* inTargetEnd) noexcept;
 };

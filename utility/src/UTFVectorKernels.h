@@ -167,11 +167,19 @@ inline void DecodeBlocks(const unsigned char*& ioSource, const unsigned char* in
         const unsigned before = (1u << last) - 1;
         const unsigned upToLast = (2u << last) - 1;
         if (((contMask ^ static_cast<unsigned>(_mm_movemask_epi8(required))) & upToLast) != 0) break;
-        // Four-byte forms, C0 and C1, and E0 with a second byte below A0 go the exact way.
+        // C0 and C1 (overlong two-byte forms), E0 and F0 with a second byte too low, F4 with one
+        // too high (beyond U+10FFFF) and F5 to FF go the exact way.
         const __m128i overlongTwo = _mm_cmpeq_epi8(_mm_and_si128(bytes, Bytes(0xFE)), Bytes(0xC0));
         const __m128i overlongThree = _mm_and_si128(_mm_slli_si128(_mm_cmpeq_epi8(bytes, Bytes(0xE0)), 1),
                                                     _mm_cmplt_epi8(bytes, Bytes(0xA0)));
-        const __m128i refused = _mm_or_si128(four, _mm_or_si128(overlongTwo, overlongThree));
+        const __m128i overlongFour = _mm_and_si128(_mm_slli_si128(_mm_cmpeq_epi8(bytes, Bytes(0xF0)), 1),
+                                                   _mm_cmplt_epi8(bytes, Bytes(0x90)));
+        const __m128i beyondMaximum =
+            _mm_or_si128(_mm_and_si128(_mm_slli_si128(_mm_cmpeq_epi8(bytes, Bytes(0xF4)), 1),
+                                       _mm_andnot_si128(_mm_cmplt_epi8(bytes, Bytes(0x90)), cont)),
+                         _mm_cmpgt_epi8(flipped, Bytes(0xF4 ^ 0x80)));
+        const __m128i refused =
+            _mm_or_si128(_mm_or_si128(overlongTwo, overlongThree), _mm_or_si128(overlongFour, beyondMaximum));
         if ((static_cast<unsigned>(_mm_movemask_epi8(refused)) & before) != 0) break;
 
         // At the last byte of each character: its low byte holds the last six bits and two of the
@@ -182,14 +190,41 @@ inline void DecodeBlocks(const unsigned char*& ioSource, const unsigned char* in
         const __m128i low =
             _mm_or_si128(_mm_and_si128(bytes, Bytes(0x7F)),
                          _mm_and_si128(_mm_and_si128(_mm_slli_epi16(previous, 6), Bytes(0xC0)), cont));
-        const __m128i high = _mm_or_si128(
+        __m128i high = _mm_or_si128(
             _mm_and_si128(_mm_and_si128(_mm_srli_epi16(previous, 2), Bytes(0x0F)), cont),
             _mm_and_si128(_mm_and_si128(_mm_slli_epi16(beforePrevious, 4), Bytes(0xF0)), contPair));
 
         // A character ends where a lead byte follows.
-        const unsigned ends = (leadMask >> 1) & before;
-        target += StoreKeptUnits(target, _mm_unpacklo_epi8(low, high), ends & 0xFF);
-        target += StoreKeptUnits(target, _mm_unpackhi_epi8(low, high), ends >> 8);
+        unsigned kept = (leadMask >> 1) & before;
+        __m128i lowUnits;
+        __m128i highUnits;
+        if ((static_cast<unsigned>(_mm_movemask_epi8(four)) & before) == 0) {
+            lowUnits = _mm_unpacklo_epi8(low, high);
+            highUnits = _mm_unpackhi_epi8(low, high);
+        } else {
+            // A four-byte character gives its high surrogate at its third byte: 0xD7C0 plus the
+            // lead's three bits, the second byte's six and two of the third. Its last byte gives
+            // the low one: 0xDC00 with the ten bits below.
+            const __m128i atThird = _mm_slli_si128(four, 2);
+            const __m128i atLast = _mm_slli_si128(four, 3);
+            const __m128i lowSurrogateHigh =
+                _mm_or_si128(_mm_and_si128(_mm_srli_epi16(previous, 2), Bytes(0x03)), Bytes(0xDC));
+            high = _mm_or_si128(_mm_and_si128(atLast, lowSurrogateHigh), _mm_andnot_si128(atLast, high));
+            const __m128i bitsLow = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(previous, 2), Bytes(0xFC)),
+                                                 _mm_and_si128(_mm_srli_epi16(bytes, 4), Bytes(0x03)));
+            const __m128i bitsHigh = _mm_and_si128(beforePrevious, Bytes(0x07));
+            const __m128i surrogateLow = _mm_add_epi16(_mm_unpacklo_epi8(bitsLow, bitsHigh), Units(0xD7C0));
+            const __m128i surrogateHigh = _mm_add_epi16(_mm_unpackhi_epi8(bitsLow, bitsHigh), Units(0xD7C0));
+            const __m128i thirdLow = _mm_unpacklo_epi8(atThird, atThird);
+            const __m128i thirdHigh = _mm_unpackhi_epi8(atThird, atThird);
+            lowUnits = _mm_or_si128(_mm_and_si128(thirdLow, surrogateLow),
+                                    _mm_andnot_si128(thirdLow, _mm_unpacklo_epi8(low, high)));
+            highUnits = _mm_or_si128(_mm_and_si128(thirdHigh, surrogateHigh),
+                                     _mm_andnot_si128(thirdHigh, _mm_unpackhi_epi8(low, high)));
+            kept |= static_cast<unsigned>(_mm_movemask_epi8(atThird)) & before;
+        }
+        target += StoreKeptUnits(target, lowUnits, kept & 0xFF);
+        target += StoreKeptUnits(target, highUnits, kept >> 8);
         source += last;
     }
     ioSource = source;
@@ -230,8 +265,8 @@ inline std::size_t MeasureBlocks(const unsigned short*& ioText, const unsigned s
 /// The smallest target room EncodeBlocks works with.
 constexpr std::ptrdiff_t kEncodeTargetRoom = 32;
 
-// Encodes blocks of eight units without surrogates while at least eight units are left and the
-// target has room; a block with a surrogate ends the run at its start.
+// Encodes blocks of eight units while at least eight are left and the target has room.
+// inEnd[0] must be readable: it may complete a pair.
 inline void EncodeBlocks(const unsigned short*& ioText, const unsigned short* inEnd, unsigned char*& ioTarget,
                          const unsigned char* inTargetEnd) noexcept {
     const unsigned short* p = ioText;
@@ -272,46 +307,76 @@ inline void EncodeBlocks(const unsigned short*& ioText, const unsigned short* in
             p += 8;
             continue;
         }
-        const __m128i surrogate = _mm_cmpeq_epi16(_mm_and_si128(units, Units(0xF800)), Units(0xD800));
-        if (_mm_movemask_epi8(surrogate) != 0) break;
-
         // One to three bytes each, built in three byte vectors of eight lanes.
         const __m128i middle =
             _mm_or_si128(_mm_and_si128(_mm_srli_epi16(units, 6), Units(0x3F)), Units(0x80));
         const __m128i lead2 = _mm_or_si128(_mm_srli_epi16(units, 6), Units(0xC0));
         const __m128i lead3 = _mm_or_si128(_mm_srli_epi16(units, 12), Units(0xE0));
-        const __m128i first = _mm_or_si128(
+        __m128i first = _mm_or_si128(
             _mm_and_si128(ascii, units),
             _mm_andnot_si128(
                 ascii, _mm_or_si128(_mm_and_si128(belowThree, lead2), _mm_andnot_si128(belowThree, lead3))));
-        const __m128i second =
+        __m128i second =
             _mm_or_si128(_mm_and_si128(belowThree, lastByte), _mm_andnot_si128(belowThree, middle));
-        const unsigned threeMask =
+        unsigned threeMask =
             ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(belowThree, zero))) & 0xFF;
+        int count = 8;
+        const __m128i surrogate = _mm_cmpeq_epi16(_mm_and_si128(units, Units(0xF800)), Units(0xD800));
+        if (_mm_movemask_epi8(surrogate) != 0) {
+            // A pair takes four bytes: the high half gives the lead and the next, from its value
+            // less 0xD7C0 (the code point shifted right by ten); the low half gives the last two,
+            // with two bits of that value. Unpaired surrogates keep their three bytes. A pair that
+            // the block's end would split is left for the next block.
+            const __m128i isHigh = _mm_cmpeq_epi16(_mm_and_si128(units, Units(0xFC00)), Units(0xD800));
+            const __m128i nextIsLow =
+                _mm_cmpeq_epi16(_mm_and_si128(Load16(p + 1), Units(0xFC00)), Units(0xDC00));
+            const __m128i pairHigh = _mm_and_si128(isHigh, nextIsLow);
+            const __m128i pairLow = _mm_slli_si128(pairHigh, 2);
+            const __m128i shifted = _mm_sub_epi16(units, Units(0xD7C0));
+            const __m128i highFirst = _mm_or_si128(_mm_srli_epi16(shifted, 8), Units(0xF0));
+            const __m128i highSecond =
+                _mm_or_si128(_mm_and_si128(_mm_srli_epi16(shifted, 2), Units(0x3F)), Units(0x80));
+            const __m128i lowFirst = _mm_or_si128(
+                _mm_or_si128(_mm_slli_epi16(_mm_and_si128(_mm_slli_si128(shifted, 2), Units(0x03)), 4),
+                             _mm_and_si128(_mm_srli_epi16(units, 6), Units(0x0F))),
+                Units(0x80));
+            const __m128i paired = _mm_or_si128(pairHigh, pairLow);
+            first = _mm_or_si128(
+                _mm_andnot_si128(paired, first),
+                _mm_or_si128(_mm_and_si128(pairHigh, highFirst), _mm_and_si128(pairLow, lowFirst)));
+            second = _mm_or_si128(
+                _mm_andnot_si128(paired, second),
+                _mm_or_si128(_mm_and_si128(pairHigh, highSecond), _mm_and_si128(pairLow, lastByte)));
+            threeMask &= ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(paired, zero)));
+            if ((_mm_movemask_epi8(_mm_packs_epi16(pairHigh, zero)) & 0x80) != 0) count = 7;
+        }
 #if defined(__AVX2__)
         // Lanes of four bytes: first, second, third (the last byte), zero.
         const __m128i firstSecond = _mm_or_si128(first, _mm_slli_epi16(second, 8));
         const __m128i low = _mm_unpacklo_epi16(firstSecond, lastByte);
         const __m128i high = _mm_unpackhi_epi16(firstSecond, lastByte);
         const unsigned lowIndex = (twoMask & 0xF) | (threeMask & 0xF) << 4;
-        const unsigned highIndex = (twoMask >> 4) | (threeMask >> 4) << 4;
+        // Lane 7 of a block that ends inside a pair is written but not counted; the next block
+        // writes over it.
+        const unsigned counted = count == 8 ? 0xFF : 0x7F;
+        const unsigned highIndex = ((twoMask & counted) >> 4) | ((threeMask & counted) >> 4) << 4;
         Store16(out, _mm_shuffle_epi8(low, Row(kThreeByteCompaction, lowIndex)));
         out += 4 + Ones(lowIndex);
         Store16(out, _mm_shuffle_epi8(high, Row(kThreeByteCompaction, highIndex)));
-        out += 4 + Ones(highIndex);
+        out += count - 4 + Ones(highIndex);
 #else
         alignas(16) unsigned char bytes[3][16];
         _mm_store_si128(reinterpret_cast<__m128i*>(bytes[0]), _mm_packus_epi16(first, zero));
         _mm_store_si128(reinterpret_cast<__m128i*>(bytes[1]), _mm_packus_epi16(second, zero));
         _mm_store_si128(reinterpret_cast<__m128i*>(bytes[2]), _mm_packus_epi16(lastByte, zero));
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < count; ++i) {
             out[0] = bytes[0][i];
             out[1] = bytes[1][i];
             out[2] = bytes[2][i];
             out += 1 + (twoMask >> i & 1) + (threeMask >> i & 1);
         }
 #endif
-        p += 8;
+        p += count;
     }
     ioText = p;
     ioTarget = out;
