@@ -175,6 +175,11 @@ TEST(UTFConversionPathsTest, SequencesAtEveryOffsetOfABlockDecodeTheSame) {
         {0x00},
         Bytes(20, 0x9F),
         {0xE6, 0x97, 0xA5, 0x9F, 0x9F, 0x9F, 0x9F, 0x9F, 0x9F, 0x9F, 0x9F, 0x9F, 0x9F, 0x9F, 0x9F, 0x9F},
+        [] {
+            Bytes lead(41, 0x9F);
+            lead[0] = 0xE6;
+            return lead;
+        }(),  // longer than a wide block
     };
     for (const std::string& text : kTexts) {
         for (const Bytes& sequence : sequences) {

@@ -239,8 +239,9 @@ constexpr std::ptrdiff_t kExactStretch = 64;
 ConversionResult DecodeWith(const UTFKernels& inKernels, const unsigned char*& ioSource,
                             const unsigned char* inSourceEnd, unsigned short*& ioTarget,
                             unsigned short* inTargetEnd) noexcept {
+    const unsigned char* const origin = ioSource;
     for (;;) {
-        inKernels.mDecodeBlocks(ioSource, inSourceEnd, ioTarget, inTargetEnd);
+        inKernels.mDecodeBlocks(origin, ioSource, inSourceEnd, ioTarget, inTargetEnd);
         if (inSourceEnd - ioSource <= kExactStretch)
             return UTF8to16Portable(ioSource, inSourceEnd, ioTarget, inTargetEnd);
         // Stopped short of the stretch's end, the exact converter gives the same result as over

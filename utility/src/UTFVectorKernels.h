@@ -113,14 +113,107 @@ inline int StoreKeptUnits(unsigned short* outTarget, __m128i inUnits, unsigned i
 
 /// The smallest source and target room DecodeBlocks works with.
 constexpr std::ptrdiff_t kDecodeSourceRoom = 32;
-constexpr std::ptrdiff_t kDecodeTargetRoom = 32;
+constexpr std::ptrdiff_t kDecodeTargetRoom = 40;
+
+#if defined(__AVX2__)
+inline __m256i Bytes32(int inValue) { return _mm256_set1_epi8(static_cast<char>(inValue)); }
+
+inline __m256i Load32(const void* inAddress) {
+    return _mm256_loadu_si256(static_cast<const __m256i*>(inAddress));
+}
+
+// The 16-byte step below on 32 bytes, with the bytes before each position loaded from memory
+// instead of shifted in: the three bytes before ioSource must be readable and end a character
+// (or lie before a character the block does not take), so that they require nothing of the
+// block. Returns false, having moved nothing, for a block it leaves to the 16-byte step.
+inline bool DecodeWide(const unsigned char*& ioSource, unsigned short*& ioTarget) noexcept {
+    const unsigned char* const source = ioSource;
+    const __m256i bytes = Load32(source);
+    const __m256i previous = Load32(source - 1);
+    const __m256i beforePrevious = Load32(source - 2);
+    const __m256i flipped = _mm256_xor_si256(bytes, Bytes32(0x80));
+    const __m256i cont = _mm256_cmpgt_epi8(Bytes32(0xC0), bytes);
+    const __m256i fourBefore3 =
+        _mm256_cmpgt_epi8(_mm256_xor_si256(Load32(source - 3), Bytes32(0x80)), Bytes32(0x6F));
+    const __m256i required = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpgt_epi8(_mm256_xor_si256(previous, Bytes32(0x80)), Bytes32(0x3F)),
+                        _mm256_cmpgt_epi8(_mm256_xor_si256(beforePrevious, Bytes32(0x80)), Bytes32(0x5F))),
+        fourBefore3);
+
+    const auto contMask = static_cast<std::uint32_t>(_mm256_movemask_epi8(cont));
+    const std::uint32_t leadMask = ~contMask;
+    if (leadMask <= 1) return false;
+    const int last = 31 - __builtin_clz(leadMask);
+    const std::uint32_t before = (1u << last) - 1;
+    const auto upToLast = static_cast<std::uint32_t>((2ull << last) - 1);
+    if (((contMask ^ static_cast<std::uint32_t>(_mm256_movemask_epi8(required))) & upToLast) != 0)
+        return false;
+    const __m256i lowSecond = _mm256_cmpgt_epi8(Bytes32(0x90), bytes);
+    const __m256i refused = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_and_si256(bytes, Bytes32(0xFE)), Bytes32(0xC0)),
+                        _mm256_and_si256(_mm256_cmpeq_epi8(previous, Bytes32(0xE0)),
+                                         _mm256_cmpgt_epi8(Bytes32(0xA0), bytes))),
+        _mm256_or_si256(
+            _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(previous, Bytes32(0xF0)), lowSecond),
+                            _mm256_and_si256(_mm256_cmpeq_epi8(previous, Bytes32(0xF4)),
+                                             _mm256_andnot_si256(lowSecond, cont))),
+            _mm256_cmpgt_epi8(flipped, Bytes32(0xF4 ^ 0x80))));
+    if ((static_cast<std::uint32_t>(_mm256_movemask_epi8(refused)) & before) != 0) return false;
+
+    const __m256i contPair = _mm256_and_si256(cont, _mm256_cmpgt_epi8(Bytes32(0xC0), previous));
+    const __m256i low = _mm256_or_si256(
+        _mm256_and_si256(bytes, Bytes32(0x7F)),
+        _mm256_and_si256(_mm256_and_si256(_mm256_slli_epi16(previous, 6), Bytes32(0xC0)), cont));
+    __m256i high = _mm256_or_si256(
+        _mm256_and_si256(_mm256_and_si256(_mm256_srli_epi16(previous, 2), Bytes32(0x0F)), cont),
+        _mm256_and_si256(_mm256_and_si256(_mm256_slli_epi16(beforePrevious, 4), Bytes32(0xF0)), contPair));
+    std::uint32_t kept = (leadMask >> 1) & before;
+    __m256i unitsA;  // positions 0-7 and 16-23
+    __m256i unitsB;  // positions 8-15 and 24-31
+    const __m256i fourAtThird =
+        _mm256_cmpgt_epi8(_mm256_xor_si256(beforePrevious, Bytes32(0x80)), Bytes32(0x6F));
+    const auto thirdMask = static_cast<std::uint32_t>(_mm256_movemask_epi8(fourAtThird)) & before;
+    if (thirdMask == 0) {
+        unitsA = _mm256_unpacklo_epi8(low, high);
+        unitsB = _mm256_unpackhi_epi8(low, high);
+    } else {
+        const __m256i lowSurrogateHigh =
+            _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(previous, 2), Bytes32(0x03)), Bytes32(0xDC));
+        high = _mm256_or_si256(_mm256_and_si256(fourBefore3, lowSurrogateHigh),
+                               _mm256_andnot_si256(fourBefore3, high));
+        const __m256i bitsLow =
+            _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(previous, 2), Bytes32(0xFC)),
+                            _mm256_and_si256(_mm256_srli_epi16(bytes, 4), Bytes32(0x03)));
+        const __m256i bitsHigh = _mm256_and_si256(beforePrevious, Bytes32(0x07));
+        const __m256i offset = _mm256_set1_epi16(static_cast<short>(0xD7C0));
+        const __m256i surrogateA = _mm256_add_epi16(_mm256_unpacklo_epi8(bitsLow, bitsHigh), offset);
+        const __m256i surrogateB = _mm256_add_epi16(_mm256_unpackhi_epi8(bitsLow, bitsHigh), offset);
+        const __m256i thirdA = _mm256_unpacklo_epi8(fourAtThird, fourAtThird);
+        const __m256i thirdB = _mm256_unpackhi_epi8(fourAtThird, fourAtThird);
+        unitsA = _mm256_or_si256(_mm256_and_si256(thirdA, surrogateA),
+                                 _mm256_andnot_si256(thirdA, _mm256_unpacklo_epi8(low, high)));
+        unitsB = _mm256_or_si256(_mm256_and_si256(thirdB, surrogateB),
+                                 _mm256_andnot_si256(thirdB, _mm256_unpackhi_epi8(low, high)));
+        kept |= thirdMask;
+    }
+    unsigned short* target = ioTarget;
+    target += StoreKeptUnits(target, _mm256_castsi256_si128(unitsA), kept & 0xFF);
+    target += StoreKeptUnits(target, _mm256_castsi256_si128(unitsB), kept >> 8 & 0xFF);
+    target += StoreKeptUnits(target, _mm256_extracti128_si256(unitsA, 1), kept >> 16 & 0xFF);
+    target += StoreKeptUnits(target, _mm256_extracti128_si256(unitsB, 1), kept >> 24);
+    ioTarget = target;
+    ioSource = source + last;
+    return true;
+}
+#endif
 
 // Decodes 16-byte blocks from a character boundary while both sides have room. A block that
 // holds characters of one to three bytes, all legal, gives every character that starts before
 // its last lead byte; any other block ends the run with the cursor at its start, so the exact
 // converter decides what it holds. Returns nothing: the cursors tell how far it came.
-inline void DecodeBlocks(const unsigned char*& ioSource, const unsigned char* inSourceEnd,
-                         unsigned short*& ioTarget, const unsigned short* inTargetEnd) noexcept {
+inline void DecodeBlocks([[maybe_unused]] const unsigned char* inOrigin, const unsigned char*& ioSource,
+                         const unsigned char* inSourceEnd, unsigned short*& ioTarget,
+                         const unsigned short* inTargetEnd) noexcept {
     const unsigned char* source = ioSource;
     unsigned short* target = ioTarget;
     const __m128i zero = _mm_setzero_si128();
@@ -136,6 +229,7 @@ inline void DecodeBlocks(const unsigned char*& ioSource, const unsigned char* in
             target += 32;
             continue;
         }
+        if (source - inOrigin >= 3 && DecodeWide(source, target)) continue;
 #endif
         const __m128i bytes = Load16(source);
         if (_mm_movemask_epi8(bytes) == 0) {
