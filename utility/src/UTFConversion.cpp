@@ -275,7 +275,7 @@ void EncodeWith(const UTFKernels& inKernels, const unsigned short* inText, std::
     unsigned char* const outEnd = out + bytes;
     const unsigned short* p = inText;
     while (p < stop) {
-        inKernels.mEncodeBlocks(p, stop, out, outEnd);
+        inKernels.mEncodeBlocks(inText, p, stop, out, outEnd);
         // The tail: unit by unit, a pair taken whole.
         const unsigned short* const stretchEnd = stop - p > 8 ? p + 8 : stop;
         while (p < stretchEnd) EncodeUnit(p, out);

@@ -17,8 +17,10 @@ struct UTFKernels {
     /// Counts the UTF-8 bytes of blocks without a NUL unit; inEnd[0] must be readable.
     std::size_t (*mMeasureBlocks)(const unsigned short*& ioText, const unsigned short* inEnd) noexcept;
     /// Encodes blocks into a target measured for them; inEnd[0] must be readable.
-    void (*mEncodeBlocks)(const unsigned short*& ioText, const unsigned short* inEnd,
-                          unsigned char*& ioTarget, const unsigned char* inTargetEnd) noexcept;
+    /// The units from inOrigin to the cursor are readable and were encoded.
+    void (*mEncodeBlocks)(const unsigned short* inOrigin, const unsigned short*& ioText,
+                          const unsigned short* inEnd, unsigned char*& ioTarget,
+                          const unsigned char* inTargetEnd) noexcept;
 };
 
 #if defined(__x86_64__)

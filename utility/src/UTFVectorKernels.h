@@ -357,16 +357,128 @@ inline std::size_t MeasureBlocks(const unsigned short*& ioText, const unsigned s
 }
 
 /// The smallest target room EncodeBlocks works with.
-constexpr std::ptrdiff_t kEncodeTargetRoom = 32;
+constexpr std::ptrdiff_t kEncodeTargetRoom = 64;
+
+#if defined(__AVX2__)
+inline __m256i Units32(int inValue) { return _mm256_set1_epi16(static_cast<short>(inValue)); }
+
+// One bit per 16-bit lane of a 256-bit mask, in lane order.
+inline unsigned LaneBits(__m256i inMask) {
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_packs_epi16(_mm256_castsi256_si128(inMask), _mm256_extracti128_si256(inMask, 1))));
+}
+
+// The eight-unit step below on sixteen units, with the unit before each lane loaded from memory:
+// ioText[-1] and ioText[16] must be readable, and ioText[-1] not the high half of a pair whose
+// low half is ioText[0].
+inline void EncodeWide(const unsigned short*& ioText, unsigned char*& ioTarget) noexcept {
+    const unsigned short* const p = ioText;
+    unsigned char* out = ioTarget;
+    const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ascii = _mm256_cmpeq_epi16(_mm256_and_si256(units, Units32(0xFF80)), zero);
+    const unsigned asciiMask = LaneBits(ascii);
+    if (asciiMask == 0xFFFF) {
+        Store16(out, _mm_packus_epi16(_mm256_castsi256_si128(units), _mm256_extracti128_si256(units, 1)));
+        ioText = p + 16;
+        ioTarget = out + 16;
+        return;
+    }
+    const __m256i lastByte = _mm256_or_si256(_mm256_and_si256(units, Units32(0x3F)), Units32(0x80));
+    const __m256i belowThree = _mm256_cmpeq_epi16(_mm256_and_si256(units, Units32(0xF800)), zero);
+    const unsigned twoMask = ~asciiMask & 0xFFFF;
+    unsigned threeMask = ~LaneBits(belowThree) & 0xFFFF;
+    const __m256i lead2 = _mm256_or_si256(_mm256_srli_epi16(units, 6), Units32(0xC0));
+    if (threeMask == 0) {
+        const __m256i lanes = _mm256_or_si256(
+            _mm256_and_si256(ascii, units),
+            _mm256_andnot_si256(ascii, _mm256_or_si256(lead2, _mm256_slli_epi16(lastByte, 8))));
+        Store16(out,
+                _mm_shuffle_epi8(_mm256_castsi256_si128(lanes), Row(kTwoByteCompaction, twoMask & 0xFF)));
+        out += 8 + Ones(twoMask & 0xFF);
+        Store16(out,
+                _mm_shuffle_epi8(_mm256_extracti128_si256(lanes, 1), Row(kTwoByteCompaction, twoMask >> 8)));
+        ioTarget = out + 8 + Ones(twoMask >> 8);
+        ioText = p + 16;
+        return;
+    }
+    const __m256i middle =
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(units, 6), Units32(0x3F)), Units32(0x80));
+    const __m256i lead3 = _mm256_or_si256(_mm256_srli_epi16(units, 12), Units32(0xE0));
+    __m256i first =
+        _mm256_or_si256(_mm256_and_si256(ascii, units),
+                        _mm256_andnot_si256(ascii, _mm256_or_si256(_mm256_and_si256(belowThree, lead2),
+                                                                   _mm256_andnot_si256(belowThree, lead3))));
+    __m256i second =
+        _mm256_or_si256(_mm256_and_si256(belowThree, lastByte), _mm256_andnot_si256(belowThree, middle));
+    int count = 16;
+    const __m256i surrogate = _mm256_cmpeq_epi16(_mm256_and_si256(units, Units32(0xF800)), Units32(0xD800));
+    if (!_mm256_testz_si256(surrogate, surrogate)) {
+        const __m256i previous = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+        const __m256i highHalf = Units32(0xD800);
+        const __m256i lowHalf = Units32(0xDC00);
+        const __m256i top = Units32(0xFC00);
+        const __m256i pairHigh = _mm256_and_si256(_mm256_cmpeq_epi16(_mm256_and_si256(units, top), highHalf),
+                                                  _mm256_cmpeq_epi16(_mm256_and_si256(next, top), lowHalf));
+        const __m256i pairLow =
+            _mm256_and_si256(_mm256_cmpeq_epi16(_mm256_and_si256(units, top), lowHalf),
+                             _mm256_cmpeq_epi16(_mm256_and_si256(previous, top), highHalf));
+        const __m256i shifted = _mm256_sub_epi16(units, Units32(0xD7C0));
+        const __m256i shiftedBefore = _mm256_sub_epi16(previous, Units32(0xD7C0));
+        const __m256i highFirst = _mm256_or_si256(_mm256_srli_epi16(shifted, 8), Units32(0xF0));
+        const __m256i highSecond =
+            _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(shifted, 2), Units32(0x3F)), Units32(0x80));
+        const __m256i lowFirst = _mm256_or_si256(
+            _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(shiftedBefore, Units32(0x03)), 4),
+                            _mm256_and_si256(_mm256_srli_epi16(units, 6), Units32(0x0F))),
+            Units32(0x80));
+        const __m256i paired = _mm256_or_si256(pairHigh, pairLow);
+        first = _mm256_or_si256(
+            _mm256_andnot_si256(paired, first),
+            _mm256_or_si256(_mm256_and_si256(pairHigh, highFirst), _mm256_and_si256(pairLow, lowFirst)));
+        second = _mm256_or_si256(
+            _mm256_andnot_si256(paired, second),
+            _mm256_or_si256(_mm256_and_si256(pairHigh, highSecond), _mm256_and_si256(pairLow, lastByte)));
+        threeMask &= ~LaneBits(paired);
+        if ((LaneBits(pairHigh) & 0x8000) != 0) count = 15;
+    }
+    // Lanes of four bytes: first, second, third (the last byte), zero; A holds units 0-3 and
+    // 8-11, B units 4-7 and 12-15. Lane 15 of a block that ends inside a pair is written but not
+    // counted; the next block writes over it.
+    const __m256i firstSecond = _mm256_or_si256(first, _mm256_slli_epi16(second, 8));
+    const __m256i groupsA = _mm256_unpacklo_epi16(firstSecond, lastByte);
+    const __m256i groupsB = _mm256_unpackhi_epi16(firstSecond, lastByte);
+    const unsigned counted = count == 16 ? 0xFFFF : 0x7FFF;
+    const unsigned two = twoMask & counted;
+    const unsigned three = threeMask & counted;
+    const __m128i groups[4] = {_mm256_castsi256_si128(groupsA), _mm256_castsi256_si128(groupsB),
+                               _mm256_extracti128_si256(groupsA, 1), _mm256_extracti128_si256(groupsB, 1)};
+    for (int group = 0; group < 4; ++group) {
+        const unsigned index = (two >> (4 * group) & 0xF) | (three >> (4 * group) & 0xF) << 4;
+        Store16(out, _mm_shuffle_epi8(groups[group], Row(kThreeByteCompaction, index)));
+        out += 4 + Ones(index);
+    }
+    ioTarget = out - (16 - count);
+    ioText = p + count;
+}
+#endif
 
 // Encodes blocks of eight units while at least eight are left and the target has room.
 // inEnd[0] must be readable: it may complete a pair.
-inline void EncodeBlocks(const unsigned short*& ioText, const unsigned short* inEnd, unsigned char*& ioTarget,
+inline void EncodeBlocks([[maybe_unused]] const unsigned short* inOrigin, const unsigned short*& ioText,
+                         const unsigned short* inEnd, unsigned char*& ioTarget,
                          const unsigned char* inTargetEnd) noexcept {
     const unsigned short* p = ioText;
     unsigned char* out = ioTarget;
     const __m128i zero = _mm_setzero_si128();
     while (inEnd - p >= 8 && inTargetEnd - out >= kEncodeTargetRoom) {
+#if defined(__AVX2__)
+        if (inEnd - p >= 16 && p != inOrigin) {
+            EncodeWide(p, out);
+            continue;
+        }
+#endif
         const __m128i units = Load16(p);
         const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, Units(0xFF80)), zero);
         const unsigned asciiMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(ascii, zero)));
