@@ -104,11 +104,12 @@ struct BlockRule {
     unsigned short mSkip;
     unsigned short mDelta;
     unsigned short mSpecials[3];  // Latin-1 units with other mappings; FFFF, never taken, fills
+    unsigned short mSharpS;       // DF where it maps to two units; else 100, which the index decides
 };
 
-constexpr BlockRule kLowerRule = {0x41, 0xC0, 0xD7, 0x20, {0xFFFF, 0xFFFF, 0xFFFF}};
-constexpr BlockRule kFoldRule = {0x41, 0xC0, 0xD7, 0x20, {0xB5, 0xDF, 0xFFFF}};
-constexpr BlockRule kUpperRule = {0x61, 0xE0, 0xF7, 0xFFE0, {0xB5, 0xDF, 0xFF}};
+constexpr BlockRule kLowerRule = {0x41, 0xC0, 0xD7, 0x20, {0xFFFF, 0xFFFF, 0xFFFF}, 0x100};
+constexpr BlockRule kFoldRule = {0x41, 0xC0, 0xD7, 0x20, {0xB5, 0xDF, 0xFFFF}, 0xDF};
+constexpr BlockRule kUpperRule = {0x61, 0xE0, 0xF7, 0xFFE0, {0xB5, 0xDF, 0xFF}, 0xDF};
 
 inline __m128i Units(unsigned short inValue) { return _mm_set1_epi16(static_cast<short>(inValue)); }
 
@@ -119,8 +120,8 @@ inline __m128i InRange(__m128i inUnits, unsigned short inFirst, unsigned short i
                            _mm_setzero_si128());
 }
 
-// Maps the block at inText into outText (when not null; all eight units are stored) and returns
-// how many of its first units map right that way: up to the first one that needs the index.
+// Maps the block at inText into outText (all eight units are stored) and returns how many of its
+// first units map right that way: up to the first one that needs the index.
 inline std::size_t MapBlock(const BlockRule& inRule, const unsigned short* inText, unsigned short* outText) {
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inText));
     const __m128i zero = _mm_setzero_si128();
@@ -134,7 +135,7 @@ inline std::size_t MapBlock(const BlockRule& inRule, const unsigned short* inTex
     const __m128i taken = _mm_or_si128(_mm_andnot_si128(special, latin1), keyless);
     const unsigned refused = ~static_cast<unsigned>(_mm_movemask_epi8(taken)) & 0xFFFF;
     const std::size_t count = refused == 0 ? kBlock : static_cast<std::size_t>(__builtin_ctz(refused)) / 2;
-    if (outText != nullptr && count != 0) {
+    if (count != 0) {
         const __m128i moves = _mm_or_si128(
             InRange(units, inRule.mFirst, static_cast<unsigned short>(inRule.mFirst + 25)),
             _mm_andnot_si128(
@@ -144,6 +145,17 @@ inline std::size_t MapBlock(const BlockRule& inRule, const unsigned short* inTex
                          _mm_add_epi16(units, _mm_and_si128(moves, Units(inRule.mDelta))));
     }
     return count;
+}
+
+// The length the block at inText maps to, or 0 when the index must tell. Every key whose mapping
+// is longer than one unit but sharp s lies in 0100-24E9 or FB00-FB17, and sharp s maps to two.
+inline std::size_t MeasureBlock(const BlockRule& inRule, const unsigned short* inText) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inText));
+    const __m128i indexed = _mm_or_si128(InRange(units, 0x0100, 0x24E9), InRange(units, 0xFB00, 0xFB17));
+    if (_mm_movemask_epi8(indexed) != 0) return 0;
+    const int sharpS = __builtin_popcount(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, Units(inRule.mSharpS)))));
+    return kBlock + static_cast<std::size_t>(sharpS / 2);
 }
 
 const BlockRule& RuleFor(UTF16String CaseEntry::*inMember) {
@@ -199,13 +211,13 @@ UTF16String ConvertCase(const UTF16String& inText, UTF16String CaseEntry::*inMem
     // shorter than its unit, so the stores of whole blocks stay within the result.
     std::size_t length = i;
     for (std::size_t k = i; k < size;) {
-        if (size - k >= kBlock) {
-            const std::size_t taken = MapBlock(rule, text + k, nullptr);
-            length += taken;
-            k += taken;
-            if (taken == kBlock) continue;
+        const std::size_t blockLength = size - k >= kBlock ? MeasureBlock(rule, text + k) : 0;
+        if (blockLength != 0) {
+            length += blockLength;
+            k += kBlock;
+        } else {
+            length += MappedLength(map, inMember, text[k++]);
         }
-        length += MappedLength(map, inMember, text[k++]);
     }
     result.resize(length);
     unsigned short* out = result.data() + i;
