@@ -158,9 +158,55 @@ inline std::size_t MeasureBlock(const BlockRule& inRule, const unsigned short* i
     return kBlock + static_cast<std::size_t>(sharpS / 2);
 }
 
-const BlockRule& RuleFor(UTF16String CaseEntry::*inMember) {
-    if (inMember == &CaseEntry::mUpper) return kUpperRule;
-    return inMember == &CaseEntry::mFold ? kFoldRule : kLowerRule;
+// The rule is a template argument so that its values are constants the compiler keeps in
+// registers: read from memory, they would be loaded again after every store into the result.
+template <const BlockRule& kRule>
+UTF16String ConvertCaseBlocks(const UTF16String& inText, UTF16String CaseEntry::*inMember) {
+    // Reached only for a non-empty text, so converting an empty one never fills the table.
+    if (inText.empty()) return UTF16String();
+    const CaseMap& map = GetCaseMap();
+    const unsigned short* const text = inText.data();
+
+    // Unit for unit into a result of the same length, as long as every mapping has one unit. A
+    // block is stored whole even where it takes fewer units; the next step writes those again.
+    const std::size_t size = inText.size();
+    UTF16String result(size, 0);
+    std::size_t i = 0;
+    while (i < size) {
+        if (size - i >= kBlock) {
+            const std::size_t taken = MapBlock(kRule, text + i, result.data() + i);
+            i += taken;
+            if (taken == kBlock) continue;
+        }
+        if (!MapUnitInPlace(map, inMember, text[i], result.data() + i)) break;
+        ++i;
+    }
+    if (i == size) return result;
+
+    // From the first longer mapping on: measure the rest, then write it in place. No mapping is
+    // shorter than its unit, so the stores of whole blocks stay within the result.
+    std::size_t length = i;
+    for (std::size_t k = i; k < size;) {
+        const std::size_t blockLength = size - k >= kBlock ? MeasureBlock(kRule, text + k) : 0;
+        if (blockLength != 0) {
+            length += blockLength;
+            k += kBlock;
+        } else {
+            length += MappedLength(map, inMember, text[k++]);
+        }
+    }
+    result.resize(length);
+    unsigned short* out = result.data() + i;
+    while (i < size) {
+        if (size - i >= kBlock) {
+            const std::size_t taken = MapBlock(kRule, text + i, out);
+            i += taken;
+            out += taken;
+            if (taken == kBlock) continue;
+        }
+        out = AppendMapped(map, inMember, text[i++], out);
+    }
+    return result;
 }
 
 #endif
@@ -185,52 +231,9 @@ UTF16String ConvertCasePortable(const UTF16String& inText, UTF16String CaseEntry
 
 UTF16String ConvertCase(const UTF16String& inText, UTF16String CaseEntry::*inMember) {
 #if defined(__SSE2__)
-    // Reached only for a non-empty text, so converting an empty one never fills the table.
-    if (inText.empty()) return UTF16String();
-    const CaseMap& map = GetCaseMap();
-    const BlockRule& rule = RuleFor(inMember);
-    const unsigned short* const text = inText.data();
-
-    // Unit for unit into a result of the same length, as long as every mapping has one unit. A
-    // block is stored whole even where it takes fewer units; the next step writes those again.
-    const std::size_t size = inText.size();
-    UTF16String result(size, 0);
-    std::size_t i = 0;
-    while (i < size) {
-        if (size - i >= kBlock) {
-            const std::size_t taken = MapBlock(rule, text + i, result.data() + i);
-            i += taken;
-            if (taken == kBlock) continue;
-        }
-        if (!MapUnitInPlace(map, inMember, text[i], result.data() + i)) break;
-        ++i;
-    }
-    if (i == size) return result;
-
-    // From the first longer mapping on: measure the rest, then write it in place. No mapping is
-    // shorter than its unit, so the stores of whole blocks stay within the result.
-    std::size_t length = i;
-    for (std::size_t k = i; k < size;) {
-        const std::size_t blockLength = size - k >= kBlock ? MeasureBlock(rule, text + k) : 0;
-        if (blockLength != 0) {
-            length += blockLength;
-            k += kBlock;
-        } else {
-            length += MappedLength(map, inMember, text[k++]);
-        }
-    }
-    result.resize(length);
-    unsigned short* out = result.data() + i;
-    while (i < size) {
-        if (size - i >= kBlock) {
-            const std::size_t taken = MapBlock(rule, text + i, out);
-            i += taken;
-            out += taken;
-            if (taken == kBlock) continue;
-        }
-        out = AppendMapped(map, inMember, text[i++], out);
-    }
-    return result;
+    if (inMember == &CaseEntry::mUpper) return ConvertCaseBlocks<kUpperRule>(inText, inMember);
+    if (inMember == &CaseEntry::mFold) return ConvertCaseBlocks<kFoldRule>(inText, inMember);
+    return ConvertCaseBlocks<kLowerRule>(inText, inMember);
 #else
     return ConvertCasePortable(inText, inMember);
 #endif
