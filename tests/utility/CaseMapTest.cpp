@@ -131,8 +131,11 @@ TEST(CaseMapTest, BlocksMapAsOneLookupPerUnit) {
         {"lower", &CaseEntry::mLower}, {"upper", &CaseEntry::mUpper}, {"fold", &CaseEntry::mFold}};
     for (const auto& [name, member] : members) {
         SCOPED_TRACE(name);
-        for (const UTF16String* text : {&neighbours, &alone, &grown, &shifted})
-            EXPECT_TRUE(ConvertCase(*text, member) == ConvertCasePortable(*text, member));
+        for (const UTF16String* text : {&neighbours, &alone, &grown, &shifted}) {
+            const UTF16String expected = ConvertCasePortable(*text, member);
+            EXPECT_TRUE(ConvertCaseOn(*text, member, false) == expected);
+            if (HasWideCaseBlocks()) EXPECT_TRUE(ConvertCaseOn(*text, member, true) == expected);
+        }
     }
 }
 

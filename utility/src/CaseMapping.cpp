@@ -11,6 +11,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace velmora::utility {
 namespace impl {
@@ -129,10 +132,13 @@ inline std::size_t MapBlock(const BlockRule& inRule, const unsigned short* inTex
     const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, Units(inRule.mSpecials[0])),
                                                       _mm_cmpeq_epi16(units, Units(inRule.mSpecials[1]))),
                                          _mm_cmpeq_epi16(units, Units(inRule.mSpecials[2])));
-    const __m128i keyless =
-        _mm_or_si128(_mm_or_si128(InRange(units, 0x0588, 0x1DFF), InRange(units, 0x1FFD, 0x2125)),
-                     InRange(units, 0x24EA, 0xFAFF));
-    const __m128i taken = _mm_or_si128(_mm_andnot_si128(special, latin1), keyless);
+    __m128i taken = _mm_andnot_si128(special, latin1);
+    if (_mm_movemask_epi8(latin1) != 0xFFFF) {
+        const __m128i keyless =
+            _mm_or_si128(_mm_or_si128(InRange(units, 0x0588, 0x1DFF), InRange(units, 0x1FFD, 0x2125)),
+                         InRange(units, 0x24EA, 0xFAFF));
+        taken = _mm_or_si128(taken, keyless);
+    }
     const unsigned refused = ~static_cast<unsigned>(_mm_movemask_epi8(taken)) & 0xFFFF;
     const std::size_t count = refused == 0 ? kBlock : static_cast<std::size_t>(__builtin_ctz(refused)) / 2;
     if (count != 0) {
@@ -153,15 +159,92 @@ inline std::size_t MeasureBlock(const BlockRule& inRule, const unsigned short* i
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inText));
     const __m128i indexed = _mm_or_si128(InRange(units, 0x0100, 0x24E9), InRange(units, 0xFB00, 0xFB17));
     if (_mm_movemask_epi8(indexed) != 0) return 0;
-    const int sharpS = __builtin_popcount(
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, Units(inRule.mSharpS)))));
-    return kBlock + static_cast<std::size_t>(sharpS / 2);
+    // One bit per lane; sharp s is rare, so the bits are counted one by one.
+    unsigned sharpS = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_packs_epi16(_mm_cmpeq_epi16(units, Units(inRule.mSharpS)), _mm_setzero_si128())));
+    std::size_t length = kBlock;
+    for (; sharpS != 0; sharpS &= sharpS - 1) ++length;
+    return length;
 }
+
+#if defined(__x86_64__)
+
+// Sixteen units at a time where the CPU has AVX2: the same tests as MapBlock and MeasureBlock
+// on whole blocks only; the first block that needs more goes the eight-unit way. These touch
+// nothing but their arguments, so that no code built for AVX2 is shared with other callers.
+[[gnu::target("avx2")]] inline __m256i WideUnits(unsigned short inValue) {
+    return _mm256_set1_epi16(static_cast<short>(inValue));
+}
+
+[[gnu::target("avx2")]] inline __m256i WideInRange(__m256i inUnits, unsigned short inFirst,
+                                                   unsigned short inLast) {
+    const __m256i offset = _mm256_sub_epi16(inUnits, WideUnits(inFirst));
+    return _mm256_cmpeq_epi16(
+        _mm256_subs_epu16(offset, WideUnits(static_cast<unsigned short>(inLast - inFirst))),
+        _mm256_setzero_si256());
+}
+
+// Maps whole blocks from inText into outText while every unit of a block is taken; returns how
+// many units that was.
+template <const BlockRule& kRule>
+[[gnu::target("avx2")]] std::size_t MapWideBlocks(const unsigned short* inText, std::size_t inCount,
+                                                  unsigned short* outText) {
+    std::size_t done = 0;
+    for (; inCount - done >= 16; done += 16) {
+        const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inText + done));
+        const __m256i latin1 =
+            _mm256_cmpeq_epi16(_mm256_and_si256(units, WideUnits(0xFF00)), _mm256_setzero_si256());
+        const __m256i special =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi16(units, WideUnits(kRule.mSpecials[0])),
+                                            _mm256_cmpeq_epi16(units, WideUnits(kRule.mSpecials[1]))),
+                            _mm256_cmpeq_epi16(units, WideUnits(kRule.mSpecials[2])));
+        __m256i taken = _mm256_andnot_si256(special, latin1);
+        if (_mm256_movemask_epi8(latin1) != -1) {
+            taken =
+                _mm256_or_si256(taken, _mm256_or_si256(_mm256_or_si256(WideInRange(units, 0x0588, 0x1DFF),
+                                                                       WideInRange(units, 0x1FFD, 0x2125)),
+                                                       WideInRange(units, 0x24EA, 0xFAFF)));
+        }
+        if (_mm256_movemask_epi8(taken) != -1) break;
+        const __m256i moves = _mm256_or_si256(
+            WideInRange(units, kRule.mFirst, static_cast<unsigned short>(kRule.mFirst + 25)),
+            _mm256_andnot_si256(
+                _mm256_cmpeq_epi16(units, WideUnits(kRule.mSkip)),
+                WideInRange(units, kRule.mSecond, static_cast<unsigned short>(kRule.mSecond + 30))));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(outText + done),
+                            _mm256_add_epi16(units, _mm256_and_si256(moves, WideUnits(kRule.mDelta))));
+    }
+    return done;
+}
+
+// Adds to ioLength what whole blocks map to while MeasureBlock's test holds for them; returns how
+// many units that was.
+template <const BlockRule& kRule>
+[[gnu::target("avx2")]] std::size_t MeasureWideBlocks(const unsigned short* inText, std::size_t inCount,
+                                                      std::size_t& ioLength) {
+    std::size_t done = 0;
+    for (; inCount - done >= 16; done += 16) {
+        const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inText + done));
+        const __m256i indexed =
+            _mm256_or_si256(WideInRange(units, 0x0100, 0x24E9), WideInRange(units, 0xFB00, 0xFB17));
+        if (!_mm256_testz_si256(indexed, indexed)) break;
+        // Two bits per lane.
+        unsigned sharpS =
+            static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(units, WideUnits(kRule.mSharpS))));
+        std::size_t bits = 0;
+        for (; sharpS != 0; sharpS &= sharpS - 1) ++bits;
+        ioLength += 16 + bits / 2;
+    }
+    return done;
+}
+
+#endif
 
 // The rule is a template argument so that its values are constants the compiler keeps in
 // registers: read from memory, they would be loaded again after every store into the result.
 template <const BlockRule& kRule>
-UTF16String ConvertCaseBlocks(const UTF16String& inText, UTF16String CaseEntry::*inMember) {
+UTF16String ConvertCaseBlocks(const UTF16String& inText, UTF16String CaseEntry::*inMember,
+                              [[maybe_unused]] bool inWide) {
     // Reached only for a non-empty text, so converting an empty one never fills the table.
     if (inText.empty()) return UTF16String();
     const CaseMap& map = GetCaseMap();
@@ -173,12 +256,15 @@ UTF16String ConvertCaseBlocks(const UTF16String& inText, UTF16String CaseEntry::
     UTF16String result(size, 0);
     std::size_t i = 0;
     while (i < size) {
+#if defined(__x86_64__)
+        if (inWide) i += MapWideBlocks<kRule>(text + i, size - i, result.data() + i);
+#endif
         if (size - i >= kBlock) {
             const std::size_t taken = MapBlock(kRule, text + i, result.data() + i);
             i += taken;
             if (taken == kBlock) continue;
         }
-        if (!MapUnitInPlace(map, inMember, text[i], result.data() + i)) break;
+        if (i == size || !MapUnitInPlace(map, inMember, text[i], result.data() + i)) break;
         ++i;
     }
     if (i == size) return result;
@@ -187,6 +273,12 @@ UTF16String ConvertCaseBlocks(const UTF16String& inText, UTF16String CaseEntry::
     // shorter than its unit, so the stores of whole blocks stay within the result.
     std::size_t length = i;
     for (std::size_t k = i; k < size;) {
+#if defined(__x86_64__)
+        if (inWide) {
+            k += MeasureWideBlocks<kRule>(text + k, size - k, length);
+            if (k == size) break;
+        }
+#endif
         const std::size_t blockLength = size - k >= kBlock ? MeasureBlock(kRule, text + k) : 0;
         if (blockLength != 0) {
             length += blockLength;
@@ -198,6 +290,14 @@ UTF16String ConvertCaseBlocks(const UTF16String& inText, UTF16String CaseEntry::
     result.resize(length);
     unsigned short* out = result.data() + i;
     while (i < size) {
+#if defined(__x86_64__)
+        if (inWide) {
+            const std::size_t taken = MapWideBlocks<kRule>(text + i, size - i, out);
+            i += taken;
+            out += taken;
+            if (i == size) break;
+        }
+#endif
         if (size - i >= kBlock) {
             const std::size_t taken = MapBlock(kRule, text + i, out);
             i += taken;
@@ -229,14 +329,28 @@ UTF16String ConvertCasePortable(const UTF16String& inText, UTF16String CaseEntry
     return result;
 }
 
-UTF16String ConvertCase(const UTF16String& inText, UTF16String CaseEntry::*inMember) {
+UTF16String ConvertCaseOn(const UTF16String& inText, UTF16String CaseEntry::*inMember, bool inWide) {
 #if defined(__SSE2__)
-    if (inMember == &CaseEntry::mUpper) return ConvertCaseBlocks<kUpperRule>(inText, inMember);
-    if (inMember == &CaseEntry::mFold) return ConvertCaseBlocks<kFoldRule>(inText, inMember);
-    return ConvertCaseBlocks<kLowerRule>(inText, inMember);
+    if (inMember == &CaseEntry::mUpper) return ConvertCaseBlocks<kUpperRule>(inText, inMember, inWide);
+    if (inMember == &CaseEntry::mFold) return ConvertCaseBlocks<kFoldRule>(inText, inMember, inWide);
+    return ConvertCaseBlocks<kLowerRule>(inText, inMember, inWide);
 #else
+    (void)inWide;
     return ConvertCasePortable(inText, inMember);
 #endif
+}
+
+bool HasWideCaseBlocks() noexcept {
+#if defined(__x86_64__)
+    static const bool sWide = __builtin_cpu_supports("avx2");
+    return sWide;
+#else
+    return false;
+#endif
+}
+
+UTF16String ConvertCase(const UTF16String& inText, UTF16String CaseEntry::*inMember) {
+    return ConvertCaseOn(inText, inMember, HasWideCaseBlocks());
 }
 
 }  // namespace impl
