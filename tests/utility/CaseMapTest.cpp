@@ -139,5 +139,24 @@ TEST(CaseMapTest, BlocksMapAsOneLookupPerUnit) {
     }
 }
 
+// A sharp s grows in upper case and folding; once a text has grown, each block holding one is
+// written with the two units in place. One at every lane, among letters that move, letters that
+// do not and units without a key.
+TEST(CaseMapTest, ASharpSAtEveryLaneMapsAsOneLookupPerUnit) {
+    const UTF16String base =
+        Units({0xDF, 'A',    'b', 0xC0, 0xE9, 0x4E2D, 0xD83D, 0xDE00, '1',    ' ', 'Z',  0xDE,
+               0xFE, 0x3002, 'q', 0xC6, 'x',  'y',    0xF8,   'W',    0x2014, 'k', 0xD7, 0xF7});
+    for (std::size_t at = 1; at < base.size(); ++at) {
+        SCOPED_TRACE(at);
+        UTF16String text = base;
+        text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), 0xDF);
+        for (UTF16String CaseEntry::*member : {&CaseEntry::mUpper, &CaseEntry::mFold}) {
+            const UTF16String expected = ConvertCasePortable(text, member);
+            EXPECT_TRUE(ConvertCaseOn(text, member, false) == expected);
+            if (HasWideCaseBlocks()) EXPECT_TRUE(ConvertCaseOn(text, member, true) == expected);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmora::utility::impl

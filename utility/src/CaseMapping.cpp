@@ -108,11 +108,12 @@ struct BlockRule {
     unsigned short mDelta;
     unsigned short mSpecials[3];  // Latin-1 units with other mappings; FFFF, never taken, fills
     unsigned short mSharpS;       // DF where it maps to two units; else 100, which the index decides
+    unsigned short mSharpSUnit;   // each of those two units
 };
 
-constexpr BlockRule kLowerRule = {0x41, 0xC0, 0xD7, 0x20, {0xFFFF, 0xFFFF, 0xFFFF}, 0x100};
-constexpr BlockRule kFoldRule = {0x41, 0xC0, 0xD7, 0x20, {0xB5, 0xDF, 0xFFFF}, 0xDF};
-constexpr BlockRule kUpperRule = {0x61, 0xE0, 0xF7, 0xFFE0, {0xB5, 0xDF, 0xFF}, 0xDF};
+constexpr BlockRule kLowerRule = {0x41, 0xC0, 0xD7, 0x20, {0xFFFF, 0xFFFF, 0xFFFF}, 0x100, 0};
+constexpr BlockRule kFoldRule = {0x41, 0xC0, 0xD7, 0x20, {0xB5, 0xDF, 0xFFFF}, 0xDF, 's'};
+constexpr BlockRule kUpperRule = {0x61, 0xE0, 0xF7, 0xFFE0, {0xB5, 0xDF, 0xFF}, 0xDF, 'S'};
 
 inline __m128i Units(unsigned short inValue) { return _mm_set1_epi16(static_cast<short>(inValue)); }
 
@@ -151,6 +152,45 @@ inline std::size_t MapBlock(const BlockRule& inRule, const unsigned short* inTex
                          _mm_add_epi16(units, _mm_and_si128(moves, Units(inRule.mDelta))));
     }
     return count;
+}
+
+// Maps a block that MapBlock takes but for one sharp s, with the two units of that in place, and
+// returns the nine units written; 0, writing nothing, for any other block. No other unit of such
+// a block maps to DF, so the two lanes that hold it after the shift are the sharp s.
+inline std::size_t MapSharpSBlock(const BlockRule& inRule, const unsigned short* inText,
+                                  unsigned short* outText) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inText));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i sharpS = _mm_cmpeq_epi16(units, Units(inRule.mSharpS));
+    const unsigned sharpMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(sharpS, zero)));
+    if (sharpMask == 0 || (sharpMask & (sharpMask - 1)) != 0) return 0;
+    const __m128i latin1 = _mm_cmpeq_epi16(_mm_and_si128(units, Units(0xFF00)), zero);
+    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, Units(inRule.mSpecials[0])),
+                                                      _mm_cmpeq_epi16(units, Units(inRule.mSpecials[1]))),
+                                         _mm_cmpeq_epi16(units, Units(inRule.mSpecials[2])));
+    __m128i taken = _mm_or_si128(_mm_andnot_si128(special, latin1), sharpS);
+    if (_mm_movemask_epi8(latin1) != 0xFFFF) {
+        taken = _mm_or_si128(
+            taken, _mm_or_si128(_mm_or_si128(InRange(units, 0x0588, 0x1DFF), InRange(units, 0x1FFD, 0x2125)),
+                                InRange(units, 0x24EA, 0xFAFF)));
+    }
+    if (_mm_movemask_epi8(taken) != 0xFFFF) return 0;
+    const __m128i moves = _mm_or_si128(
+        InRange(units, inRule.mFirst, static_cast<unsigned short>(inRule.mFirst + 25)),
+        _mm_andnot_si128(_mm_cmpeq_epi16(units, Units(inRule.mSkip)),
+                         InRange(units, inRule.mSecond, static_cast<unsigned short>(inRule.mSecond + 30))));
+    const __m128i mapped = _mm_add_epi16(units, _mm_and_si128(moves, Units(inRule.mDelta)));
+    // Lanes after the sharp s move up by one.
+    const int at = __builtin_ctz(sharpMask);
+    const __m128i after =
+        _mm_cmpgt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(static_cast<short>(at)));
+    __m128i spread =
+        _mm_or_si128(_mm_and_si128(after, _mm_slli_si128(mapped, 2)), _mm_andnot_si128(after, mapped));
+    const __m128i twice = _mm_cmpeq_epi16(spread, Units(inRule.mSharpS));
+    spread = _mm_or_si128(_mm_and_si128(twice, Units(inRule.mSharpSUnit)), _mm_andnot_si128(twice, spread));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(outText), spread);
+    outText[8] = at == 7 ? inRule.mSharpSUnit : static_cast<unsigned short>(_mm_extract_epi16(mapped, 7));
+    return kBlock + 1;
 }
 
 // The length the block at inText maps to, or 0 when the index must tell. Every key whose mapping
@@ -300,6 +340,14 @@ UTF16String ConvertCaseBlocks(const UTF16String& inText, UTF16String CaseEntry::
 #endif
         if (size - i >= kBlock) {
             const std::size_t taken = MapBlock(kRule, text + i, out);
+            if (taken != kBlock) {
+                const std::size_t written = MapSharpSBlock(kRule, text + i, out);
+                if (written != 0) {
+                    i += kBlock;
+                    out += written;
+                    continue;
+                }
+            }
             i += taken;
             out += taken;
             if (taken == kBlock) continue;
