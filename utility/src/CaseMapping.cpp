@@ -327,6 +327,8 @@ UTF16String ConvertCaseBlocks(const UTF16String& inText, UTF16String CaseEntry::
             length += MappedLength(map, inMember, text[k++]);
         }
     }
+    // Cut to what is written first, so that growing copies only that.
+    result.resize(i);
     result.resize(length);
     unsigned short* out = result.data() + i;
     while (i < size) {
