@@ -304,7 +304,7 @@ std::string HugeTokenDocument(int inToken) {
 
 // The document written to a temporary file once, removed at exit.
 struct HugeTokenFile {
-    explicit HugeTokenFile(int inToken) : mDocument(HugeTokenDocument(inToken)) {
+    explicit HugeTokenFile(int inToken) : mDocument(HugeTokenDocument(inToken)), mBytes(U8(mDocument)) {
         std::string name = (std::filesystem::temp_directory_path() / "proplist_bench_XXXXXX").string();
         const int fd = ::mkstemp(name.data());
         const auto size = static_cast<ssize_t>(mDocument.size());
@@ -318,6 +318,7 @@ struct HugeTokenFile {
     ~HugeTokenFile() { std::remove(mPath.c_str()); }
 
     std::string mDocument;
+    UTF8String mBytes;
     std::string mPath;
 };
 
@@ -338,32 +339,29 @@ void InstallParserFactory() {
     (void)installed;
 }
 
-void CheckLoaded(benchmark::State& ioState, const PropList& inList) {
-    if (inList.IsEmpty()) ioState.SkipWithError("load");
+// Loads the document of the benchmark's argument into a fresh list at every iteration.
+template <class Load>
+void LoadEveryIteration(benchmark::State& ioState, const Load& inLoad) {
+    InstallParserFactory();
+    const HugeTokenFile& file = HugeTokenFileOf(static_cast<int>(ioState.range(0)));
+    for (auto _ : ioState) {
+        PropList list;
+        inLoad(file, list);
+        if (list.IsEmpty()) ioState.SkipWithError("load");
+    }
+    ioState.SetBytesProcessed(static_cast<std::int64_t>(ioState.iterations() * file.mDocument.size()));
 }
 
 void BM_LoadHugeTokenFromFile(benchmark::State& ioState) {
-    InstallParserFactory();
-    const HugeTokenFile& file = HugeTokenFileOf(static_cast<int>(ioState.range(0)));
-    const UTF16String path = U16(file.mPath);
-    for (auto _ : ioState) {
-        PropList list;
-        velmora::proplist::utils::LoadPropList(path, list);
-        CheckLoaded(ioState, list);
-    }
-    ioState.SetBytesProcessed(static_cast<std::int64_t>(ioState.iterations() * file.mDocument.size()));
+    LoadEveryIteration(ioState, [](const HugeTokenFile& inFile, PropList& ioList) {
+        velmora::proplist::utils::LoadPropList(U16(inFile.mPath), ioList);
+    });
 }
 
 void BM_LoadHugeTokenFromMemory(benchmark::State& ioState) {
-    InstallParserFactory();
-    const HugeTokenFile& file = HugeTokenFileOf(static_cast<int>(ioState.range(0)));
-    const UTF8String bytes = U8(file.mDocument);
-    for (auto _ : ioState) {
-        PropList list;
-        velmora::proplist::utils::ReadPropList(bytes, list);
-        CheckLoaded(ioState, list);
-    }
-    ioState.SetBytesProcessed(static_cast<std::int64_t>(ioState.iterations() * file.mDocument.size()));
+    LoadEveryIteration(ioState, [](const HugeTokenFile& inFile, PropList& ioList) {
+        velmora::proplist::utils::ReadPropList(inFile.mBytes, ioList);
+    });
 }
 
 BENCHMARK(BM_ParseVelmoraIntoPropList)->Unit(benchmark::kMillisecond);
