@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 /// An object is a block of memory known by a name, which any thread or process of the user can
 /// open and map while it exists. It exists from its Create until its last holder closes it, or
@@ -50,6 +51,9 @@ private:
     friend Status Create(std::string_view inName, std::uint64_t inSize, SharedMemoryObject& outObject);
     friend Status Open(std::string_view inName, SharedMemoryObject& outObject);
     friend Status Map(const SharedMemoryObject& inObject, bool inWritable, View& outView);
+
+    SharedMemoryObject(int inHandle, std::string inName) noexcept
+        : mHandle(inHandle), mName(std::move(inName)) {}
 
     int mHandle = -1;   // negative when closed
     std::string mName;  // as passed to Create or Open

@@ -184,7 +184,7 @@ void SharedMemoryObject::Close() noexcept {
 }
 
 Status Create(std::string_view inName, std::uint64_t inSize, SharedMemoryObject& outObject) {
-    std::string name(inName);  // before anything is made, so that nothing is left on bad_alloc
+    std::string name(inName);  // copied first: once the object is made nothing may throw
     Names names;
     if (const Status status = NamesFor(inName, names); !status.Ok()) return status;
     if (inSize == 0 || inSize > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
@@ -205,10 +205,7 @@ Status Create(std::string_view inName, std::uint64_t inSize, SharedMemoryObject&
                 lock.RemoveFile();
                 return failure;
             }
-            SharedMemoryObject created;
-            created.mName = std::move(name);
-            created.mHandle = handle;
-            outObject = std::move(created);
+            outObject = SharedMemoryObject(handle, std::move(name));
             return {};
         }
         if (errno != EEXIST) {
@@ -258,10 +255,7 @@ Status Open(std::string_view inName, SharedMemoryObject& outObject) {
         ::close(handle);
         return failure;
     }
-    SharedMemoryObject opened;
-    opened.mName = std::move(name);
-    opened.mHandle = handle;
-    outObject = std::move(opened);
+    outObject = SharedMemoryObject(handle, std::move(name));
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/SharedMemory.h"
 
+#include "tests/support/MappingProbe.h"
 #include "tests/support/RecordingErrorManager.h"
 #include "tests/support/SharedMemoryNames.h"
 
@@ -15,10 +16,7 @@ namespace {
 
 using M = MemoryMappedFile;
 
-class Mapping : public MemoryMappedFile {
-public:
-    std::uint32_t Flags() const { return mFlags; }
-};
+using Mapping = velmora::testing::MappingProbe;
 
 class MemoryMappedFileRetryTest : public velmora::testing::SharedMemoryNames {
 protected:

@@ -2,12 +2,13 @@
 
 #include "velmora/config/Errors.h"
 
+#include "tests/support/ChildProcess.h"
+#include "tests/support/MappingProbe.h"
 #include "tests/support/RecordingErrorManager.h"
 #include "tests/support/SharedMemoryNames.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -25,13 +26,7 @@ using M = MemoryMappedFile;
 
 constexpr std::uint32_t kCreateMapWrite = M::kCreate | M::kMapInInit | M::kWritable;
 
-// Shows the state bits, which only a derived class can read.
-class Mapping : public MemoryMappedFile {
-public:
-    std::uint32_t Flags() const { return mFlags; }
-    bool Created() const { return (mFlags & kCreatedHere) != 0; }
-    unsigned char* Bytes() { return static_cast<unsigned char*>(GetAddress()); }
-};
+using Mapping = velmora::testing::MappingProbe;
 
 // The long that inOperation throws, or -1 when it throws none.
 template <class Operation>
@@ -74,20 +69,15 @@ TEST_F(MemoryMappedFileTest, AForkedChildSharesTheBytes) {
     Mapping parent;
     parent.Init(name, 4096, kCreateMapWrite);
     parent.Bytes()[0] = 'P';
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
+    velmora::testing::ChildProcess child([&] {
         Mapping own;
         own.Init(name, 4096, kCreateMapWrite);
-        if (own.Created()) ::_exit(1);
-        if (own.Bytes()[0] != 'P') ::_exit(2);
+        if (own.Created()) return 1;
+        if (own.Bytes()[0] != 'P') return 2;
         own.Bytes()[1] = 'C';
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return 0;
+    });
+    EXPECT_EQ(child.Wait(), 0) << "1: created, 2: the parent's byte is not there";
     EXPECT_EQ(parent.Bytes()[1], 'C');
 }
 
@@ -117,23 +107,21 @@ TEST_F(MemoryMappedFileTest, AHolderKilledOutrightLeavesNothingLive) {
     const std::string name = UniqueName("m");
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
+    velmora::testing::ChildProcess child([&] {
         ::close(ready[0]);
         Mapping doomed;
         doomed.Init(name, 4096, kCreateMapWrite);
         std::memset(doomed.Bytes(), 0xEE, 4096);
-        if (::write(ready[1], "r", 1) != 1) ::_exit(1);
+        if (::write(ready[1], "r", 1) != 1) return 1;
         for (;;) ::pause();
-    }
+    });
     ::close(ready[1]);
     char signal = 0;
-    ASSERT_EQ(::read(ready[0], &signal, 1), 1);
+    const bool holding = ::read(ready[0], &signal, 1) == 1;
     ::close(ready[0]);
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(holding);
+    ASSERT_EQ(::kill(child.Pid(), SIGKILL), 0);
+    EXPECT_EQ(child.Wait(), -1);
     ASSERT_TRUE(std::filesystem::exists(ObjectFile(name))) << "the killed holder's object stays on disk";
 
     Mapping opener;

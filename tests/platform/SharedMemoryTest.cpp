@@ -1,9 +1,10 @@
 #include "platform/SharedMemory.h"
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/SharedMemoryNames.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -118,19 +119,14 @@ TEST_F(SharedMemoryObjectTest, RefusedNamesAndSizes) {
 
 TEST_F(SharedMemoryObjectTest, AnObjectLeftByAnEndedHolderIsReplaced) {
     const std::string name = UniqueName("stale");
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
+    velmora::testing::ChildProcess child([&] {
         SharedMemoryObject object;
-        if (!Create(name, 64, object).Ok()) ::_exit(1);
         View view;
-        if (!Map(object, true, view).Ok()) ::_exit(2);
+        if (!Create(name, 64, object).Ok() || !Map(object, true, view).Ok()) return 1;
         std::memset(view.mAddress, 0xAB, view.mLength);
-        ::_exit(0);  // ends holding it
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        return 0;  // ends holding it
+    });
+    ASSERT_EQ(child.Wait(), 0);
     ASSERT_TRUE(Exists(ObjectPath(name)));
 
     SharedMemoryObject fresh;
@@ -142,15 +138,11 @@ TEST_F(SharedMemoryObjectTest, AnObjectLeftByAnEndedHolderIsReplaced) {
 
 TEST_F(SharedMemoryObjectTest, OpeningAnObjectNobodyHoldsRemovesIt) {
     const std::string name = UniqueName("stale");
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
+    velmora::testing::ChildProcess child([&] {
         SharedMemoryObject object;
-        ::_exit(Create(name, 64, object).Ok() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        return Create(name, 64, object).Ok() ? 0 : 1;
+    });
+    ASSERT_EQ(child.Wait(), 0);
 
     SharedMemoryObject object;
     EXPECT_EQ(Open(name, object).mError, Error::kFileNotFound);
@@ -162,26 +154,18 @@ TEST_F(SharedMemoryObjectTest, AForkedChildHoldsWhatItsParentHeld) {
     const std::string name = UniqueName("shared");
     SharedMemoryObject parent;
     ASSERT_TRUE(Create(name, 64, parent).Ok());
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        ::close(pipe[1]);
-        char go = 0;
-        const ssize_t got = ::read(pipe[0], &go, 1);  // ends at the parent's word
-        ::_exit(got == 1 ? 0 : 1);
-    }
-    ::close(pipe[0]);
+    velmora::testing::ChildProcess child([] {
+        ::pause();  // holds the inherited open until it is killed
+        return 0;
+    });
+    ASSERT_TRUE(child.Started());
     parent.Close();
     SharedMemoryObject again;
     EXPECT_TRUE(Open(name, again).Ok()) << "the child's inherited open still holds it";
     again.Close();
 
-    ASSERT_EQ(::write(pipe[1], "x", 1), 1);
-    ::close(pipe[1]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::kill(child.Pid(), SIGKILL);
+    child.Wait();
     EXPECT_EQ(Open(name, again).mError, Error::kFileNotFound);
 }
 

@@ -2,6 +2,7 @@
 // stale one and replaced, and when the last holder is gone nothing may be left behind.
 #include "velmora/filesupport/MemoryMappedFile.h"
 
+#include "tests/support/MappingProbe.h"
 #include "tests/support/RecordingErrorManager.h"
 #include "tests/support/SharedMemoryNames.h"
 #include "tests/support/StressScale.h"
@@ -21,13 +22,7 @@ constexpr int kRounds = velmora::testing::StressCount(1000);
 constexpr std::uint32_t kFlags = M::kCreate | M::kMapInInit | M::kWritable;
 constexpr std::uint32_t kMagic = 0xC0FFEE;
 
-class Mapping : public MemoryMappedFile {
-public:
-    bool Created() const { return (mFlags & kCreatedHere) != 0; }
-    std::atomic_ref<std::uint32_t> Word(int inIndex) {
-        return std::atomic_ref<std::uint32_t>(static_cast<std::uint32_t*>(GetAddress())[inIndex]);
-    }
-};
+using Mapping = velmora::testing::MappingProbe;
 
 class SharedMemoryStressTest : public velmora::testing::SharedMemoryNames {
 protected:
