@@ -196,9 +196,8 @@ Status Create(std::string_view inName, std::uint64_t inSize, SharedMemoryObject&
     for (int pass = 0; pass < 2; ++pass) {
         const int handle = OpenObject(names, O_RDWR | O_CREAT | O_EXCL);
         if (handle >= 0) {
-            if (impl::RetryOnInterrupt([&] { return ::ftruncate(handle, static_cast<off_t>(inSize)); }) !=
-                    0 ||
-                !Hold(handle)) {
+            const auto resize = [&] { return ::ftruncate(handle, static_cast<off_t>(inSize)); };
+            if (impl::RetryOnInterrupt(resize) != 0 || !Hold(handle)) {
                 const Status failure = Failure(names);
                 ::close(handle);
                 ::shm_unlink(names.mObject.c_str());
