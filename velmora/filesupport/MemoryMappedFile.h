@@ -22,9 +22,9 @@ struct SharedMapping;
 ///
 /// Failures throw the long kErrorMappedFileException. Init retries a failed attempt for as long
 /// as the installed error manager's PurgeMemory answers true, so it needs a manager (otherwise
-/// std::logic_error). Every exception leaves the object reset. One thread uses an object at a
-/// time; keeping the shared content consistent between holders is the users' affair. Not
-/// copyable: each object releases its own mapping once.
+/// std::logic_error); every exception from Init leaves the object reset. One thread uses an
+/// object at a time; keeping the shared content consistent between holders is the users'
+/// affair. Not copyable: each object releases its own mapping once.
 class VELMORA_API MemoryMappedFile {
 public:
     // Bits of the flags the caller passes to Init.
