@@ -19,9 +19,12 @@ boost::barrier* NewBarrier(unsigned int inCount) {
 
 Barrier::Barrier(unsigned int inCount) : mBarrier(NewBarrier(inCount)) {}
 
-Barrier::Barrier(const std::string& inName, unsigned int inCount) : mName(inName), mBarrier(NewBarrier(inCount)) {}
+Barrier::Barrier(const std::string& inName, unsigned int inCount)
+    : mName(inName), mBarrier(NewBarrier(inCount)) {}
 
-Barrier::Barrier(Barrier& inOther) : mName(inOther.mName), mBarrier(inOther.mBarrier) { inOther.mBarrier = nullptr; }
+Barrier::Barrier(Barrier& inOther) : mName(inOther.mName), mBarrier(inOther.mBarrier) {
+    inOther.mBarrier = nullptr;
+}
 
 Barrier& Barrier::operator=(Barrier& inOther) {
     if (this != &inOther) {

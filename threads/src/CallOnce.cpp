@@ -32,7 +32,8 @@ void RunOnce(void (*inFunction)(), long& ioFlag) {
     std::unique_lock<std::mutex> lock(registry.mMutex);
     for (;;) {
         if (flag.load(std::memory_order_acquire) == 1) return;
-        if (std::find(registry.mRunning.begin(), registry.mRunning.end(), &ioFlag) == registry.mRunning.end()) break;
+        if (std::find(registry.mRunning.begin(), registry.mRunning.end(), &ioFlag) == registry.mRunning.end())
+            break;
         registry.mFinished.wait(lock);
     }
     registry.mRunning.push_back(&ioFlag);

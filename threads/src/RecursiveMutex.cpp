@@ -5,8 +5,7 @@
 
 namespace velmora::threads {
 
-RecursiveMutex::RecursiveMutex()
-    : mMutex(TranslateThreadErrors([] { return new boost::recursive_mutex; })) {}
+RecursiveMutex::RecursiveMutex() : mMutex(TranslateThreadErrors([] { return new boost::recursive_mutex; })) {}
 
 RecursiveMutex::RecursiveMutex(const std::string&) : RecursiveMutex() {}
 

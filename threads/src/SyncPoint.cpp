@@ -5,7 +5,8 @@ namespace velmora::threads {
 
 SyncPoint::SyncPoint(unsigned int inCount) : mBarrier(new Barrier(inCount)) {}
 
-SyncPoint::SyncPoint(const std::string& inName, unsigned int inCount) : mBarrier(new Barrier(inName, inCount)) {}
+SyncPoint::SyncPoint(const std::string& inName, unsigned int inCount)
+    : mBarrier(new Barrier(inName, inCount)) {}
 
 SyncPoint::~SyncPoint() = default;
 

@@ -22,8 +22,10 @@ Thread::Thread(const std::string& inName)
 
 Thread::Thread(const std::string& inName, const boost::function0<void>& inFunction)
     : mName(inName), mThread(nullptr), mListedIn(nullptr) {
-    const boost::function0<void> body = boost::bind(&RunThreadFunction, inName, inFunction);
-    mThread = TranslateThreadErrors([&body] { return new boost::thread(body); });
+    mThread = TranslateThreadErrors([&inName, &inFunction] {
+        const boost::function0<void> body = boost::bind(&RunThreadFunction, inName, inFunction);
+        return new boost::thread(body);
+    });
     mId = mThread->get_id();
 }
 

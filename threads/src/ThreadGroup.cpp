@@ -12,7 +12,9 @@ namespace velmora::threads {
 static_assert(BOOST_THREAD_VERSION == 2, "boost::thread must detach when it is deleted");
 
 ThreadGroup::ThreadGroup(const std::string& inName)
-    : mCreatedCount(0), mName(inName), mGroup(TranslateThreadErrors([] { return new boost::thread_group; })) {}
+    : mCreatedCount(0),
+      mName(inName),
+      mGroup(TranslateThreadErrors([] { return new boost::thread_group; })) {}
 
 ThreadGroup::ThreadGroup(ThreadGroup& inOther)
     : mCreatedCount(inOther.mCreatedCount), mName(inOther.mName), mGroup(inOther.mGroup) {
@@ -55,7 +57,8 @@ long ThreadGroup::Size() const {
 }
 
 Thread* ThreadGroup::CreateThread(const boost::function0<void>& inFunction) {
-    boost::thread* const created = TranslateThreadErrors([this, &inFunction] { return mGroup->create_thread(inFunction); });
+    boost::thread* const created =
+        TranslateThreadErrors([this, &inFunction] { return mGroup->create_thread(inFunction); });
     ++mCreatedCount;
     // Should making the handle fail, the thread stays listed and the group deletes it.
     Thread* const handle = new Thread(mName + " created thread #" + std::to_string(mCreatedCount), created);

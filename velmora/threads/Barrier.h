@@ -9,6 +9,10 @@
 
 namespace velmora::threads {
 
+namespace impl {
+struct BarrierAccess;
+}
+
 /// Owns one boost::barrier on the heap and a name, which is kept and used for nothing else.
 /// Any number of threads may Wait on one barrier at once; construction, copy, assignment and
 /// destruction are not thread-safe.
@@ -38,6 +42,8 @@ public:
     bool Wait();
 
 private:
+    friend struct impl::BarrierAccess;
+
     std::string mName;
     boost::barrier* mBarrier;
 };

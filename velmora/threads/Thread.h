@@ -13,6 +13,10 @@ namespace velmora::threads {
 
 class ThreadGroup;
 
+namespace impl {
+struct ThreadAccess;
+}
+
 /// Owns one boost::thread on the heap and a name, which is kept with the handle and used for
 /// nothing else. Either it starts a thread that runs a function, or it stands for the thread
 /// that made it. Not thread-safe: its owner uses it from one thread at a time.
@@ -59,6 +63,7 @@ protected:
 
 private:
     friend class ThreadGroup;
+    friend struct impl::ThreadAccess;
 
     void Release() noexcept;
 
