@@ -37,14 +37,14 @@ ThreadGroup::~ThreadGroup() { delete mGroup; }
 void ThreadGroup::AddThread(Thread* inThread) {
     // The handle says which group lists its thread. Boost's own check compares thread ids,
     // which every calling-thread handle and every joined thread share, and lets duplicates in.
-    if (inThread == nullptr || inThread->mThread == nullptr || inThread->mListedIn != nullptr) return;
-    TranslateThreadErrors([this, inThread] { mGroup->add_thread(inThread->mThread); });
+    if (inThread == nullptr || inThread->GetThread() == nullptr || inThread->mListedIn != nullptr) return;
+    TranslateThreadErrors([this, inThread] { mGroup->add_thread(inThread->GetThread()); });
     inThread->mListedIn = mGroup;
 }
 
 void ThreadGroup::RemoveThread(Thread* inThread) {
-    if (inThread == nullptr || inThread->mThread == nullptr || inThread->mListedIn != mGroup) return;
-    TranslateThreadErrors([this, inThread] { mGroup->remove_thread(inThread->mThread); });
+    if (inThread == nullptr || inThread->GetThread() == nullptr || inThread->mListedIn != mGroup) return;
+    TranslateThreadErrors([this, inThread] { mGroup->remove_thread(inThread->GetThread()); });
     inThread->mListedIn = nullptr;
 }
 
