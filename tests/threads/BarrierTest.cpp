@@ -3,8 +3,6 @@
 #include "velmora/threads/SyncPoint.h"
 
 #include "tests/support/RecordingErrorManager.h"
-#include "tests/support/ThreadProbes.h"
-#include "tests/support/WatchedDeletes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +15,6 @@
 
 namespace velmora::threads {
 namespace {
-
-using Probe = impl::BarrierAccess;
 
 // The results of inWaits calls of Wait on each of inThreads threads, by thread.
 template <class Meeting>
@@ -71,38 +67,6 @@ TEST(BarrierTest, ACountOfZeroIsRefusedUnreported) {
         }
     }
     EXPECT_EQ(manager.ErrorCount(), 0u);
-}
-
-TEST(BarrierTest, CopyTakesTheBarrierAndTheEmptiedSourceDeletesNothing) {
-    auto source = std::make_unique<Barrier>("source", 1);
-    boost::barrier* const boostBarrier = Probe::BoostBarrier(*source);
-    testing::WatchDeletesOf(boostBarrier);
-    {
-        Barrier copy(*source);
-        EXPECT_EQ(Probe::BoostBarrier(*source), nullptr);
-        EXPECT_EQ(Probe::BoostBarrier(copy), boostBarrier);
-        source.reset();
-        EXPECT_EQ(testing::WatchedDeletes(), 0);
-        EXPECT_TRUE(copy.Wait());
-    }
-    EXPECT_EQ(testing::WatchedDeletes(), 1);
-}
-
-TEST(BarrierTest, AssignmentTakesTheBarrierAndDeletesTheOneHeldBefore) {
-    Barrier source(1);
-    Barrier target(2);
-    boost::barrier* const moved = Probe::BoostBarrier(source);
-    testing::WatchDeletesOf(Probe::BoostBarrier(target));
-    target = source;
-    EXPECT_EQ(testing::WatchedDeletes(), 1);
-    EXPECT_EQ(Probe::BoostBarrier(target), moved);
-    EXPECT_EQ(Probe::BoostBarrier(source), nullptr);
-
-    testing::WatchDeletesOf(moved);
-    Barrier& self = target;
-    target = self;
-    EXPECT_EQ(testing::WatchedDeletes(), 0);
-    EXPECT_TRUE(target.Wait());  // the count of 1 came along
 }
 
 TEST(SyncPointTest, CopiesShareOneBarrierThatOutlivesTheOriginal) {

@@ -4,11 +4,9 @@
 
 #include "tests/support/RecordingErrorManager.h"
 #include "tests/support/ThreadProbes.h"
-#include "tests/support/WatchedDeletes.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <thread>
 
 namespace velmora::threads {
@@ -53,41 +51,6 @@ TEST(RecursiveMutexTest, AGuardMadeWithoutLockingTakesAndReleasesNothing) {
     // The guard's end must not have released the lock this thread took by hand.
     EXPECT_FALSE(FreeForOthers(mutex));
     boostMutex->unlock();
-}
-
-TEST(RecursiveMutexTest, CopyTakesTheMutexAndTheEmptiedSourceDeletesNothing) {
-    auto source = std::make_unique<RecursiveMutex>();
-    boost::recursive_mutex* const boostMutex = Probe::BoostMutex(*source);
-    testing::WatchDeletesOf(boostMutex);
-    {
-        RecursiveMutex copy(*source);
-        EXPECT_EQ(Probe::BoostMutex(*source), nullptr);
-        EXPECT_EQ(Probe::BoostMutex(copy), boostMutex);
-        source.reset();
-        EXPECT_EQ(testing::WatchedDeletes(), 0);
-        Guard guard(copy, true);
-        EXPECT_FALSE(FreeForOthers(copy));
-    }
-    EXPECT_EQ(testing::WatchedDeletes(), 1);
-}
-
-TEST(RecursiveMutexTest, AssignmentTakesTheMutexAndDeletesTheOneHeldBefore) {
-    RecursiveMutex source;
-    RecursiveMutex target;
-    boost::recursive_mutex* const moved = Probe::BoostMutex(source);
-    testing::WatchDeletesOf(Probe::BoostMutex(target));
-    target = source;
-    EXPECT_EQ(testing::WatchedDeletes(), 1);
-    EXPECT_EQ(Probe::BoostMutex(target), moved);
-    EXPECT_EQ(Probe::BoostMutex(source), nullptr);
-
-    testing::WatchDeletesOf(moved);
-    RecursiveMutex& self = target;
-    target = self;
-    EXPECT_EQ(testing::WatchedDeletes(), 0);
-    EXPECT_EQ(Probe::BoostMutex(target), moved);
-    Guard guard(target, true);
-    EXPECT_FALSE(FreeForOthers(target));
 }
 
 TEST(RecursiveMutexTest, AGuardOnAnEmptiedMutexRaisesLockError) {

@@ -3,7 +3,10 @@
 
 #include "velmora/threads/TranslateThreadErrors.h"
 
+#include "threads/src/HandOver.h"
+
 #include <stdexcept>
+#include <utility>
 
 namespace velmora::threads {
 namespace {
@@ -22,17 +25,12 @@ Barrier::Barrier(unsigned int inCount) : mBarrier(NewBarrier(inCount)) {}
 Barrier::Barrier(const std::string& inName, unsigned int inCount)
     : mName(inName), mBarrier(NewBarrier(inCount)) {}
 
-Barrier::Barrier(Barrier& inOther) : mName(inOther.mName), mBarrier(inOther.mBarrier) {
-    inOther.mBarrier = nullptr;
-}
+Barrier::Barrier(Barrier& inOther)
+    : mName(inOther.mName), mBarrier(std::exchange(inOther.mBarrier, nullptr)) {}
 
 Barrier& Barrier::operator=(Barrier& inOther) {
-    if (this != &inOther) {
-        mName = inOther.mName;
-        delete mBarrier;
-        mBarrier = inOther.mBarrier;
-        inOther.mBarrier = nullptr;
-    }
+    mName = inOther.mName;
+    impl::HandOver(mBarrier, inOther.mBarrier);
     return *this;
 }
 

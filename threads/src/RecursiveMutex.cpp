@@ -3,23 +3,21 @@
 
 #include "velmora/threads/TranslateThreadErrors.h"
 
+#include "threads/src/HandOver.h"
+
+#include <utility>
+
 namespace velmora::threads {
 
 RecursiveMutex::RecursiveMutex() : mMutex(TranslateThreadErrors([] { return new boost::recursive_mutex; })) {}
 
 RecursiveMutex::RecursiveMutex(const std::string&) : RecursiveMutex() {}
 
-RecursiveMutex::RecursiveMutex(RecursiveMutex& inOther) noexcept : mMutex(inOther.mMutex) {
-    inOther.mMutex = nullptr;
-}
+RecursiveMutex::RecursiveMutex(RecursiveMutex& inOther) noexcept
+    : mMutex(std::exchange(inOther.mMutex, nullptr)) {}
 
 RecursiveMutex& RecursiveMutex::operator=(RecursiveMutex& inOther) noexcept {
-    if (this != &inOther) {
-        boost::recursive_mutex* const taken = inOther.mMutex;
-        inOther.mMutex = nullptr;
-        delete mMutex;
-        mMutex = taken;
-    }
+    impl::HandOver(mMutex, inOther.mMutex);
     return *this;
 }
 

@@ -3,7 +3,11 @@
 
 #include "velmora/threads/TranslateThreadErrors.h"
 
+#include "threads/src/HandOver.h"
+
 #include <boost/thread/detail/config.hpp>
+
+#include <utility>
 
 namespace velmora::threads {
 
@@ -17,18 +21,14 @@ ThreadGroup::ThreadGroup(const std::string& inName)
       mGroup(TranslateThreadErrors([] { return new boost::thread_group; })) {}
 
 ThreadGroup::ThreadGroup(ThreadGroup& inOther)
-    : mCreatedCount(inOther.mCreatedCount), mName(inOther.mName), mGroup(inOther.mGroup) {
-    inOther.mGroup = nullptr;
-}
+    : mCreatedCount(inOther.mCreatedCount),
+      mName(inOther.mName),
+      mGroup(std::exchange(inOther.mGroup, nullptr)) {}
 
 ThreadGroup& ThreadGroup::operator=(ThreadGroup& inOther) {
-    if (this != &inOther) {
-        mName = inOther.mName;
-        mCreatedCount = inOther.mCreatedCount;
-        delete mGroup;
-        mGroup = inOther.mGroup;
-        inOther.mGroup = nullptr;
-    }
+    mName = inOther.mName;
+    mCreatedCount = inOther.mCreatedCount;
+    impl::HandOver(mGroup, inOther.mGroup);
     return *this;
 }
 
