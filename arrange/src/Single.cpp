@@ -20,11 +20,14 @@ public:
           mNaturalWidth(AddMargins(inLeaf.NaturalWidth(), mHorizontalMargins)),
           mNaturalHeight(AddMargins(inLeaf.NaturalHeight(), mVerticalMargins)) {}
 
+    // Returns the leaf's size with its margins, so that a row or column advances past them.
     geom::PointT<float> Arrange(const geom::RectT<float>& inRect) override {
-        return mLeaf->ArrangeSelf({static_cast<float>(static_cast<double>(inRect.x) + mLeftMargin),
-                                   static_cast<float>(static_cast<double>(inRect.y) + mTopMargin),
-                                   SubtractMargins(inRect.width, mHorizontalMargins),
-                                   SubtractMargins(inRect.height, mVerticalMargins)});
+        const geom::PointT<float> used =
+            mLeaf->ArrangeSelf({static_cast<float>(static_cast<double>(inRect.x) + mLeftMargin),
+                                static_cast<float>(static_cast<double>(inRect.y) + mTopMargin),
+                                SubtractMargins(inRect.width, mHorizontalMargins),
+                                SubtractMargins(inRect.height, mVerticalMargins)});
+        return {AddMargins(used.x, mHorizontalMargins), AddMargins(used.y, mVerticalMargins)};
     }
     bool HorizontallyExpandable() override { return mHorizontallyExpandableB; }
     bool VerticallyExpandable() override { return mVerticallyExpandableB; }

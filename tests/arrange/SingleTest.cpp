@@ -37,7 +37,8 @@ TEST(SingleTest, SizesIncludeTheMargins) {
 
 TEST(SingleTest, ArrangePlacesTheLeafInsideItsMargins) {
     RecordingLeaf leaf(kMargined);
-    leaf.Arrangements().At(0)->Arrange({0, 0, 200, 50});
+    // What the leaf used, with its margins: the size an enclosing row advances by.
+    EXPECT_EQ(leaf.Arrangements().At(0)->Arrange({0, 0, 200, 50}), (PointT<float>(200, 50)));
     ASSERT_EQ(leaf.mPlaced.size(), 1u);
     EXPECT_EQ(leaf.mPlaced[0], (RectT<float>{5, 5, 190, 40}));
 
