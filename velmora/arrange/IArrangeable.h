@@ -10,6 +10,8 @@
 
 namespace velmora::arrange {
 
+class DynamicGroup;
+
 namespace impl {
 class ArrangementSet;
 }  // namespace impl
@@ -66,6 +68,9 @@ public:
     void InvalidateAll();
 
 private:
+    // A dynamic group hands a root's rectangle and flag on to the group that replaces it.
+    friend class DynamicGroup;
+
     /// Rebuilds the candidate set; nothing in the base.
     virtual void RebuildSelf();
     /// The node's candidate set, without rebuilding.
