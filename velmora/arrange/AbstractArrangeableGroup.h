@@ -13,15 +13,16 @@
 
 namespace velmora::arrange {
 
-/// Where a group's content sits across its inner width; any other value acts as Left.
-enum AlignmentHorizontal {
+/// Where a group's content sits across its inner width; any other value acts as Left (the type
+/// is fixed to int so that one can be held).
+enum AlignmentHorizontal : int {
     kAlignmentHorizontal_Left = 0,
     kAlignmentHorizontal_Center = 1,  ///< offset by half the slack
     kAlignmentHorizontal_Right = 2,   ///< offset by all of it
 };
 
 /// Where a group's content sits across its inner height; any other value acts as Top.
-enum AlignmentVertical {
+enum AlignmentVertical : int {
     kAlignmentVertical_Top = 0,
     kAlignmentVertical_Center = 1,
     kAlignmentVertical_Bottom = 2,

@@ -11,8 +11,8 @@
 
 namespace velmora::arrange {
 
-/// The kinds a DynamicGroup can take.
-enum GroupArrangementType {
+/// The kinds a DynamicGroup can take. Fixed to int, since other values can be stored too.
+enum GroupArrangementType : int {
     kGroupArrangement_Row = 0,
     kGroupArrangement_Column = 1,
     kGroupArrangement_Flipping = 2,
