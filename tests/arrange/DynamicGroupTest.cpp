@@ -20,13 +20,11 @@ public:
 
     bool VisitChildren(boost::function<bool(const IArrangeable&)> inVisit) const override {
         ++mVisits;
-        for (IArrangeable* child : mChildren) inVisit(*child);
-        return true;
+        return VisitAll(mChildren, inVisit);
     }
     bool VisitChildren(boost::function<bool(IArrangeable&)> inVisit) override {
         ++mVisits;
-        for (IArrangeable* child : mChildren) inVisit(*child);
-        return true;
+        return VisitAll(mChildren, inVisit);
     }
     float HorizontalSpacing() const override { return 2; }
     ISeparator* BuildSeparator() override { return &mSeparator; }

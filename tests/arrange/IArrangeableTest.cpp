@@ -36,13 +36,9 @@ private:
 class OverlayNode : public virtual IArrangeable {
 public:
     bool VisitChildren(boost::function<bool(const IArrangeable&)> inVisit) const override {
-        for (IArrangeable* child : mChildren) inVisit(*child);
-        return true;
+        return VisitAll(mChildren, inVisit);
     }
-    bool VisitChildren(boost::function<bool(IArrangeable&)> inVisit) override {
-        for (IArrangeable* child : mChildren) inVisit(*child);
-        return true;
-    }
+    bool VisitChildren(boost::function<bool(IArrangeable&)> inVisit) override { return VisitAll(mChildren, inVisit); }
     void RebuildSelf() override {
         ++mRebuilds;
         mSet.Clear();

@@ -35,6 +35,13 @@ namespace velmora::arrange::testing {
 using geom::PointT;
 using geom::RectT;
 
+/// Calls inVisit on each child in order, as a host's VisitChildren does.
+template <class Visit>
+bool VisitAll(const std::vector<IArrangeable*>& inChildren, const Visit& inVisit) {
+    for (IArrangeable* child : inChildren) inVisit(*child);
+    return true;
+}
+
 /// Sizes and margins of a leaf; min sizes of -1 mean "the natural size".
 struct LeafSpec {
     float mWidth = 10;
@@ -185,13 +192,9 @@ public:
         : mChildren(std::move(inChildren)), mSpec(inSpec) {}
 
     bool VisitChildren(boost::function<bool(const IArrangeable&)> inVisit) const override {
-        for (IArrangeable* child : mChildren) inVisit(*child);
-        return true;
+        return VisitAll(mChildren, inVisit);
     }
-    bool VisitChildren(boost::function<bool(IArrangeable&)> inVisit) override {
-        for (IArrangeable* child : mChildren) inVisit(*child);
-        return true;
-    }
+    bool VisitChildren(boost::function<bool(IArrangeable&)> inVisit) override { return VisitAll(mChildren, inVisit); }
     float HorizontalSpacing() const override { return mSpec.mHorizontalSpacing; }
     float VerticalSpacing() const override { return mSpec.mVerticalSpacing; }
     AlignmentHorizontal HorizontalAlignment() const override {

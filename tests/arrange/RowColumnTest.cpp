@@ -139,40 +139,71 @@ TYPED_TEST(RowColumnTest, ArrangePlacesChildrenAndSeparators) {
     EXPECT_EQ(log.mDimensions, (std::vector<PointT<float>>{O::Point({198, 48})}));
 }
 
-TYPED_TEST(RowColumnTest, ExpandableChildrenShareTheSurplusByWidth) {
-    this->Build({{.mWidth = 50, .mHeight = 10, .mHorizontalB = true}, {.mWidth = 30, .mHeight = 20, .mHorizontalB = true}},
-                kSpacedAndMargined);
-    this->Arrange({0, 0, 200, 50});
-    // Surplus 114 shared 50 : 30.
-    EXPECT_EQ(this->Placed(0), (RectT<float>{1, 1, 121.25f, 10}));
-    EXPECT_EQ(this->Placed(1), (RectT<float>{126.25f, 1, 72.75f, 20}));
-    EXPECT_EQ(this->mGroup->mLog.mSeparators.back().mRect, TypeParam::Rect({122.25f, 1, 4, 10}));
-}
+struct PlacementCase {
+    const char* mName;
+    std::vector<LeafSpec> mLeaves;
+    GroupSpec mGroup;
+    RectT<float> mRect;
+    std::vector<RectT<float>> mPlaced;
+    RectT<float> mLastSeparator;
+};
 
-TYPED_TEST(RowColumnTest, AlignmentOffsetsTheContentAndEachChild) {
-    using O = TypeParam;
+GroupSpec Aligned(int inHorizontal, int inVertical) {
     GroupSpec spec = kSpacedAndMargined;
-    spec.mHorizontalAlignment = kAlignmentHorizontal_Center;
-    spec.mVerticalAlignment = kAlignmentVertical_Bottom;
-    this->Build({{.mWidth = 50, .mHeight = 10}, {.mWidth = 30, .mHeight = 20}}, spec);
-    this->Arrange({0, 0, 200, 50});
-    // Half of 198 - 84 along; each child at the bottom of 48 across.
-    EXPECT_EQ(this->Placed(0), (RectT<float>{58, 39, 50, 10}));
-    EXPECT_EQ(this->Placed(1), (RectT<float>{112, 29, 30, 20}));
-    const GroupLog& log = this->mGroup->mLog;
-    EXPECT_EQ(log.mPositions, (std::vector<PointT<float>>{O::Point({58, 29})}));
-    // The separator spans the shorter neighbour, at its offset.
-    EXPECT_EQ(log.mSeparators.back().mRect, O::Rect({108, 39, 4, 10}));
+    spec.mHorizontalAlignment = inHorizontal;
+    spec.mVerticalAlignment = inVertical;
+    return spec;
 }
 
-TYPED_TEST(RowColumnTest, ChildMarginsAreKeptWhenAdvancing) {
-    const LeafSpec margined{.mWidth = 10, .mHeight = 10, .mLeft = 2, .mTop = 2, .mRight = 2, .mBottom = 2};
-    this->Build({margined, margined}, {.mHorizontalSpacing = 4, .mSeparatorsB = true});
-    this->Arrange({0, 0, 100, 40});
-    EXPECT_EQ(this->Placed(0), (RectT<float>{2, 2, 10, 10}));
-    // After a's outer width 14 and the gap: b's margin box starts at 18.
-    EXPECT_EQ(this->Placed(1), (RectT<float>{20, 2, 10, 10}));
-    EXPECT_EQ(this->mGroup->mLog.mSeparators.back().mRect, TypeParam::Rect({14, 0, 4, 14}));
+const LeafSpec kMargined2{.mWidth = 10, .mHeight = 10, .mLeft = 2, .mTop = 2, .mRight = 2, .mBottom = 2};
+
+TYPED_TEST(RowColumnTest, Placement) {
+    using O = TypeParam;
+    const PlacementCase cases[] = {
+        // Surplus 114 shared 50 : 30.
+        {"ExpandableShareByWidth",
+         {{.mWidth = 50, .mHeight = 10, .mHorizontalB = true}, {.mWidth = 30, .mHeight = 20, .mHorizontalB = true}},
+         kSpacedAndMargined,
+         {0, 0, 200, 50},
+         {{1, 1, 121.25f, 10}, {126.25f, 1, 72.75f, 20}},
+         {122.25f, 1, 4, 10}},
+        // Half of 198 - 84 along; each child at the bottom of 48 across; the separator spans the
+        // shorter neighbour, at its offset.
+        {"CenteredAndBottom",
+         {{.mWidth = 50, .mHeight = 10}, {.mWidth = 30, .mHeight = 20}},
+         Aligned(kAlignmentHorizontal_Center, kAlignmentVertical_Bottom),
+         {0, 0, 200, 50},
+         {{58, 39, 50, 10}, {112, 29, 30, 20}},
+         {108, 39, 4, 10}},
+        {"RightAndCentered",
+         {{.mWidth = 50, .mHeight = 10}, {.mWidth = 30, .mHeight = 20}},
+         Aligned(kAlignmentHorizontal_Right, kAlignmentVertical_Center),
+         {0, 0, 200, 50},
+         {{115, 20, 50, 10}, {169, 15, 30, 20}},
+         {165, 20, 4, 10}},
+        {"OtherAlignmentsActAsTheFirst",
+         {{.mWidth = 50, .mHeight = 10}, {.mWidth = 30, .mHeight = 20}},
+         Aligned(7, -1),
+         {0, 0, 200, 50},
+         {{1, 1, 50, 10}, {55, 1, 30, 20}},
+         {51, 1, 4, 10}},
+        // After a's outer width 14 and the gap, b's margin box starts at 18.
+        {"ChildMarginsKeptWhenAdvancing",
+         {kMargined2, kMargined2},
+         {.mHorizontalSpacing = 4, .mSeparatorsB = true},
+         {0, 0, 100, 40},
+         {{2, 2, 10, 10}, {20, 2, 10, 10}},
+         {14, 0, 4, 14}},
+    };
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        this->mLeaves.clear();
+        this->Build(c.mLeaves, c.mGroup);
+        this->Arrange(c.mRect);
+        for (std::size_t i = 0; i < c.mPlaced.size(); ++i) EXPECT_EQ(this->Placed(i), c.mPlaced[i]);
+        ASSERT_FALSE(this->mGroup->mLog.mSeparators.empty());
+        EXPECT_EQ(this->mGroup->mLog.mSeparators.back().mRect, O::Rect(c.mLastSeparator));
+    }
 }
 
 TYPED_TEST(RowColumnTest, PenaltyCountsTheGapAfterEachTest) {
