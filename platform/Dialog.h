@@ -12,6 +12,10 @@
 
 namespace velmora::platform {
 
+/// Predefined control classes of a template item, by atom.
+inline constexpr std::uint16_t kButtonClassAtom = 0x0080;
+inline constexpr std::uint16_t kStaticClassAtom = 0x0082;
+
 /// The messages a dialog procedure receives.
 inline constexpr std::uint32_t kWmInitDialog = 0x0110;  ///< wParam 0, lParam the caller's parameter
 inline constexpr std::uint32_t kWmCommand = 0x0111;     ///< wParam's low word the control id, lParam 0

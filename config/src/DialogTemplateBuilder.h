@@ -32,10 +32,6 @@ private:
     std::vector<std::uint8_t> mBytes;
 };
 
-/// Predefined control classes, by atom.
-inline constexpr std::uint16_t kButtonClassAtom = 0x0080;
-inline constexpr std::uint16_t kStaticClassAtom = 0x0082;
-
 /// The dialogs' message font: the screen's, its height turned into a point size at the screen's
 /// density (96 when the screen reports none).
 utility::DialogFont MessageFontOf(const utility::ScreenInfo& inScreen);
@@ -45,7 +41,7 @@ utility::DialogFont MessageFontOf(const utility::ScreenInfo& inScreen);
 void AppendDialogHeader(DialogTemplateBuilder& ioBuilder, std::uint16_t inItemCount, std::int16_t inWidth,
                         std::int16_t inHeight, const UTF16String& inTitle, const utility::DialogFont& inFont);
 
-/// One item of a predefined class, aligned, with no help id, extended style or creation data.
+/// One item of a predefined class (platform::kButtonClassAtom, kStaticClassAtom), aligned, with no help id, extended style or creation data.
 void AppendDialogItem(DialogTemplateBuilder& ioBuilder, std::uint32_t inStyle, std::int16_t inX, std::int16_t inY,
                       std::int16_t inWidth, std::int16_t inHeight, std::int32_t inId, std::uint16_t inClassAtom,
                       const UTF16String& inText);

@@ -54,10 +54,10 @@ int ContractDialogThreadProc(const UTF16String& inMessage) noexcept {
         config::DialogTemplateBuilder dialog;
         config::AppendDialogHeader(dialog, 3, 300, 100, title, config::MessageFontOf(*screen));
         config::AppendDialogItem(dialog, kDefaultPushButtonStyle, 225, 75, 60, 14, kContinueButtonId,
-                                 config::kButtonClassAtom, button);
-        config::AppendDialogItem(dialog, kStaticTextStyle, 42, 12, 294, 12, kUnaddressedId, config::kStaticClassAtom,
+                                 platform::kButtonClassAtom, button);
+        config::AppendDialogItem(dialog, kStaticTextStyle, 42, 12, 294, 12, kUnaddressedId, platform::kStaticClassAtom,
                                  error);
-        config::AppendDialogItem(dialog, kStaticTextStyle, 42, 30, 250, 30, kMessageTextId, config::kStaticClassAtom,
+        config::AppendDialogItem(dialog, kStaticTextStyle, 42, 30, 250, 30, kMessageTextId, platform::kStaticClassAtom,
                                  inMessage);
         // Owned by no window: the failing thread's windows are not this thread's.
         const std::intptr_t result =

@@ -19,8 +19,6 @@
 namespace velmora::platform {
 namespace {
 
-constexpr std::uint16_t kButtonAtom = 0x0080;
-constexpr std::uint16_t kStaticAtom = 0x0082;
 constexpr std::uint32_t kButtonTypeMask = 0x0F;
 constexpr std::uint32_t kDefaultPushButton = 0x01;
 
@@ -29,7 +27,7 @@ bool IsOfClass(const utility::DialogItem& inItem, std::uint16_t inAtom) {
 }
 
 bool IsDefaultButton(const utility::DialogItem& inItem) {
-    return IsOfClass(inItem, kButtonAtom) && (inItem.mStyle & kButtonTypeMask) == kDefaultPushButton;
+    return IsOfClass(inItem, kButtonClassAtom) && (inItem.mStyle & kButtonTypeMask) == kDefaultPushButton;
 }
 
 // The text as UTF-8 on one line: each run of line breaks becomes a space, and breaks at either
@@ -79,10 +77,10 @@ public:
         std::string line = OneLine(ioSession.GetTitle());
         std::string buttons;
         for (const utility::DialogItem& item : ioSession.Description().mItems) {
-            if (IsOfClass(item, kStaticAtom)) {
+            if (IsOfClass(item, kStaticClassAtom)) {
                 line += " | ";
                 line += ItemText(item);
-            } else if (IsOfClass(item, kButtonAtom)) {
+            } else if (IsOfClass(item, kButtonClassAtom)) {
                 buttons += buttons.empty() ? " | [" : " [";
                 buttons += ItemText(item);
                 buttons += ']';
@@ -121,9 +119,9 @@ private:
         std::vector<const utility::DialogItem*> buttons;
         std::string text = OneLine(ioSession.GetTitle()) + "\n";
         for (const utility::DialogItem& item : ioSession.Description().mItems) {
-            if (IsOfClass(item, kStaticAtom)) {
+            if (IsOfClass(item, kStaticClassAtom)) {
                 text += "  " + ItemText(item) + "\n";
-            } else if (IsOfClass(item, kButtonAtom)) {
+            } else if (IsOfClass(item, kButtonClassAtom)) {
                 buttons.push_back(&item);
                 text += "  " + std::to_string(buttons.size()) + ") " + ItemText(item) +
                         (IsDefaultButton(item) ? " (default)\n" : "\n");

@@ -72,8 +72,8 @@ TEST(DialogTemplateBuilderTest, PrimitivesAppendLittleEndianBytes) {
 std::vector<std::uint8_t> GoldenTemplate() {
     DialogTemplateBuilder builder;
     AppendDialogHeader(builder, 2, 300, 100, U("Hi"), Font("Arial"));
-    AppendDialogItem(builder, 0x50030001, 225, 75, 60, 14, 14200, kButtonClassAtom, U("Yes"));
-    AppendDialogItem(builder, 0x50000000, 42, 12, 294, 12, -1, kStaticClassAtom, U("No"));
+    AppendDialogItem(builder, 0x50030001, 225, 75, 60, 14, 14200, platform::kButtonClassAtom, U("Yes"));
+    AppendDialogItem(builder, 0x50000000, 42, 12, 294, 12, -1, platform::kStaticClassAtom, U("No"));
     return BytesOf(builder);
 }
 
@@ -119,7 +119,7 @@ TEST(DialogTemplateBuilderTest, FirstItemStartsOnFourBytesWhateverTheNames) {
         SCOPED_TRACE(std::string(c.mTitle) + "/" + c.mFace);
         DialogTemplateBuilder builder;
         AppendDialogHeader(builder, 1, 10, 10, U(c.mTitle), Font(c.mFace));
-        AppendDialogItem(builder, 0, 0, 0, 0, 0, 1, kStaticClassAtom, UTF16String());
+        AppendDialogItem(builder, 0, 0, 0, 0, 0, 1, platform::kStaticClassAtom, UTF16String());
         // The item is 32 bytes with an empty text; the padding sits before it.
         EXPECT_EQ(builder.Size() - 32, c.mItemOffset);
         EXPECT_EQ(c.mItemOffset % 4, 0u);
@@ -161,12 +161,12 @@ TEST(DialogTemplateBuilderTest, DecodesWhatItBuilt) {
     EXPECT_EQ(button.mHeight, 14);
     EXPECT_EQ(button.mId, 14200);
     EXPECT_TRUE(button.mClass.mIsOrdinal);
-    EXPECT_EQ(button.mClass.mOrdinal, kButtonClassAtom);
+    EXPECT_EQ(button.mClass.mOrdinal, platform::kButtonClassAtom);
     EXPECT_EQ(Hex(button.mText.mName), Hex(U("Yes")));
     EXPECT_EQ(button.mExtraCount, 0);
     const utility::DialogItem& text = dialog.mItems[1];
     EXPECT_EQ(text.mId, -1);
-    EXPECT_EQ(text.mClass.mOrdinal, kStaticClassAtom);
+    EXPECT_EQ(text.mClass.mOrdinal, platform::kStaticClassAtom);
     EXPECT_EQ(Hex(text.mText.mName), Hex(U("No")));
 }
 

@@ -141,9 +141,9 @@ TEST(DialogTemplateDecoderTest, RefusesMalformedTemplates) {
 std::vector<std::uint8_t> SmallDialog(std::uint32_t inFirstButtonStyle = 0x50030001) {
     DialogTemplateBuilder builder;
     config::AppendDialogHeader(builder, 3, 100, 50, U("Box @0"), {9, 400, 0, 1, U("Sans")});
-    config::AppendDialogItem(builder, inFirstButtonStyle, 0, 0, 10, 10, 1, config::kButtonClassAtom, U("One"));
-    config::AppendDialogItem(builder, 0x50030000, 0, 0, 10, 10, 2, config::kButtonClassAtom, U("Two"));
-    config::AppendDialogItem(builder, 0x50000000, 0, 0, 10, 10, 3, config::kStaticClassAtom, U("Hello\r\nthere\r\n"));
+    config::AppendDialogItem(builder, inFirstButtonStyle, 0, 0, 10, 10, 1, platform::kButtonClassAtom, U("One"));
+    config::AppendDialogItem(builder, 0x50030000, 0, 0, 10, 10, 2, platform::kButtonClassAtom, U("Two"));
+    config::AppendDialogItem(builder, 0x50000000, 0, 0, 10, 10, 3, platform::kStaticClassAtom, U("Hello\r\nthere\r\n"));
     return std::vector<std::uint8_t>(builder.Data(), builder.Data() + builder.Size());
 }
 
@@ -301,8 +301,8 @@ TEST_F(DialogSessionTest, HeadlessDefaultPressesTheDefaultButtonsInTurn) {
 
     DialogTemplateBuilder builder;
     config::AppendDialogHeader(builder, 2, 100, 50, U("Copy first"), {9, 400, 0, 1, U("Sans")});
-    config::AppendDialogItem(builder, 0x50030001, 0, 0, 10, 10, 2, config::kButtonClassAtom, U("Copy"));
-    config::AppendDialogItem(builder, 0x50030001, 0, 0, 10, 10, 5, config::kButtonClassAtom, U("Debug"));
+    config::AppendDialogItem(builder, 0x50030001, 0, 0, 10, 10, 2, platform::kButtonClassAtom, U("Copy"));
+    config::AppendDialogItem(builder, 0x50030001, 0, 0, 10, 10, 5, platform::kButtonClassAtom, U("Debug"));
     gLog = ProcLog();
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(Run(std::vector<std::uint8_t>(builder.Data(), builder.Data() + builder.Size())), 5);

@@ -141,30 +141,23 @@ TickTime& TickTime::operator/=(unsigned int inValue) {
     return *this;
 }
 
-TickTime TickTime::operator/(double inValue) const {
+namespace {
+
+// The quotient operators check the divisor themselves before the compound operator on a copy
+// checks it again, so a returning error manager hears of a zero divisor twice.
+template <class Number>
+TickTime CheckedQuotient(const TickTime& inTime, Number inValue) {
     Check(inValue != 0, kNonZeroValue, __LINE__);
-    return TickTime(*this) /= inValue;
+    return TickTime(inTime) /= inValue;
 }
 
-TickTime TickTime::operator/(long inValue) const {
-    Check(inValue != 0, kNonZeroValue, __LINE__);
-    return TickTime(*this) /= inValue;
-}
+}  // namespace
 
-TickTime TickTime::operator/(unsigned long inValue) const {
-    Check(inValue != 0, kNonZeroValue, __LINE__);
-    return TickTime(*this) /= inValue;
-}
-
-TickTime TickTime::operator/(int inValue) const {
-    Check(inValue != 0, kNonZeroValue, __LINE__);
-    return TickTime(*this) /= inValue;
-}
-
-TickTime TickTime::operator/(unsigned int inValue) const {
-    Check(inValue != 0, kNonZeroValue, __LINE__);
-    return TickTime(*this) /= inValue;
-}
+TickTime TickTime::operator/(double inValue) const { return CheckedQuotient(*this, inValue); }
+TickTime TickTime::operator/(long inValue) const { return CheckedQuotient(*this, inValue); }
+TickTime TickTime::operator/(unsigned long inValue) const { return CheckedQuotient(*this, inValue); }
+TickTime TickTime::operator/(int inValue) const { return CheckedQuotient(*this, inValue); }
+TickTime TickTime::operator/(unsigned int inValue) const { return CheckedQuotient(*this, inValue); }
 
 double TickTime::operator/(const TickTime& inRHS) const {
     if (!Check(inRHS.mTicks != 0, "inRHS.mTicks != 0", __LINE__)) return 0.0;
