@@ -183,9 +183,6 @@ struct ByteStreamWindow {
     }
 };
 
-// Inline, so that a loop of values keeps its cursor in a register. All bytes go into the window
-// at once when they fit; otherwise one Put per byte, so a stream that fails part way has every
-// byte before the failure, whatever it does with blocks.
 // The value's bytes, most significant first, as one word: built with shifts a byte at a time,
 // they would reach memory as separate stores that a wide load cannot forward.
 template <class Bits>
@@ -201,6 +198,9 @@ Bits ToBigEndian(Bits inBits) noexcept {
     }
 }
 
+// Inline, so that a loop of values makes no call per value. All bytes go into the window at once
+// when they fit; otherwise one Put per byte, so a stream that fails part way has every byte
+// before the failure, whatever it does with blocks.
 template <class T>
 OByteStream& PutBigEndian(OByteStream& ioOut, T inValue) {
     const auto wire = ToBigEndian(static_cast<std::make_unsigned_t<T>>(inValue));
