@@ -333,23 +333,44 @@ inline void DecodeBlocks([[maybe_unused]] const unsigned char* inOrigin, const u
 inline std::size_t MeasureBlocks(const unsigned short*& ioText, const unsigned short* inEnd) noexcept {
     const unsigned short* p = ioText;
     std::size_t bytes = 0;
+#if defined(__AVX2__)
+    // Sixteen units at a time; a block with a NUL is left to the eight-unit step. Each mask has
+    // two bits per unit.
+    while (inEnd - p >= 16) {
+        const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i zeros = _mm256_cmpeq_epi16(units, _mm256_setzero_si256());
+        if (!_mm256_testz_si256(zeros, zeros)) break;
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+        const __m256i top = _mm256_set1_epi16(static_cast<short>(0xFC00));
+        const __m256i ascii = _mm256_cmpeq_epi16(
+            _mm256_and_si256(units, _mm256_set1_epi16(static_cast<short>(0xFF80))), _mm256_setzero_si256());
+        const __m256i belowThree = _mm256_cmpeq_epi16(
+            _mm256_and_si256(units, _mm256_set1_epi16(static_cast<short>(0xF800))), _mm256_setzero_si256());
+        const __m256i pairs = _mm256_and_si256(
+            _mm256_cmpeq_epi16(_mm256_and_si256(units, top), _mm256_set1_epi16(static_cast<short>(0xD800))),
+            _mm256_cmpeq_epi16(_mm256_and_si256(next, top), _mm256_set1_epi16(static_cast<short>(0xDC00))));
+        const auto bits = [](__m256i inMask) {
+            return static_cast<std::size_t>(Ones(static_cast<unsigned>(_mm256_movemask_epi8(inMask))));
+        };
+        bytes += 48 - (bits(ascii) + bits(belowThree)) / 2 - bits(pairs);
+        p += 16;
+    }
+#endif
     const __m128i zero = _mm_setzero_si128();
     while (inEnd - p >= 8) {
         const __m128i units = Load16(p);
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(units, zero)) != 0) break;
         const __m128i next = Load16(p + 1);
-        // Signed compares order 0x8000 and above before 0; the min trick keeps them unsigned.
-        const __m128i fromTwo = _mm_cmpeq_epi16(_mm_and_si128(units, Units(0xFF80)), zero);
-        const __m128i fromThree = _mm_cmpeq_epi16(_mm_and_si128(units, Units(0xF800)), zero);
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, Units(0xFF80)), zero);
+        const __m128i belowThree = _mm_cmpeq_epi16(_mm_and_si128(units, Units(0xF800)), zero);
         const __m128i pairs =
             _mm_and_si128(_mm_cmpeq_epi16(_mm_and_si128(units, Units(0xFC00)), Units(0xD800)),
                           _mm_cmpeq_epi16(_mm_and_si128(next, Units(0xFC00)), Units(0xDC00)));
-        // 8 units of one byte, one more for each unit that is not ASCII, one more again from 0x800
-        // on, and two less for each pair.
-        const unsigned small = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(fromTwo, fromThree)));
+        // Three bytes a unit, one less for each unit below 0x800, one less again for ASCII, and
+        // two less for each pair.
+        const unsigned small = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(ascii, belowThree)));
         const unsigned pairMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(pairs, zero)));
-        bytes +=
-            8 + 16 - static_cast<std::size_t>(Ones(small)) - 2 * static_cast<std::size_t>(Ones(pairMask));
+        bytes += 24 - static_cast<std::size_t>(Ones(small)) - 2 * static_cast<std::size_t>(Ones(pairMask));
         p += 8;
     }
     ioText = p;
