@@ -59,9 +59,8 @@ bool IsCaseMapFilled() { return CaseMapStorage().mFilledB.load(std::memory_order
 
 namespace {
 
-// The units that each conversion takes, in the same-length run or written after measuring.
-// A unit-by-unit step through the index; returns false at a mapping longer than one unit, which
-// it leaves unwritten.
+// One unit through the index, into a result of the text's length; returns false at a mapping
+// longer than one unit, which it leaves unwritten.
 inline bool MapUnitInPlace(const CaseMap& inMap, UTF16String CaseEntry::*inMember, unsigned short inUnit,
                            unsigned short* outUnit) {
     const CaseEntry* entry = inMap.Find(inUnit);
@@ -98,7 +97,7 @@ inline unsigned short* AppendMapped(const CaseMap& inMap, UTF16String CaseEntry:
 // table has no key at all (most of the BMP beyond Latin, Greek, Cyrillic and Armenian: CJK,
 // kana, Hangul, punctuation, surrogates) or in Latin-1, where the letters that map move by 0x20.
 // Latin-1's few other mappings (the micro sign, sharp s, and y with diaeresis in upper case)
-// leave their block to the index.
+// stop the block there. The ranges are checked against the table, unit by unit, by the tests.
 constexpr std::size_t kBlock = 8;
 
 struct BlockRule {
