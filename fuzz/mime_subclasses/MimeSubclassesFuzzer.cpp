@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
     const std::string_view text(reinterpret_cast<const char*>(inData), inSize);
     std::vector<std::pair<std::string, std::string>> parents;
     velmora::platform::impl::ScanSubclasses(text, parents);
-    for (const auto& [child, parent] : parents) Check(IsWord(child) && IsWord(parent) && child.front() != '#');
+    for (const auto& [child, parent] : parents)
+        Check(IsWord(child) && IsWord(parent) && child.front() != '#');
     const std::size_t count = parents.size();
     velmora::platform::impl::ScanSubclasses(text, parents);
     Check(parents.size() == 2 * count);

@@ -144,7 +144,8 @@ bool IsFolder(const std::string& inPath) {
 }
 
 std::vector<std::string> DataFolders() {
-    return impl::BaseFolders("XDG_DATA_HOME", "/.local/share", "XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+    return impl::BaseFolders("XDG_DATA_HOME", "/.local/share", "XDG_DATA_DIRS",
+                             "/usr/local/share:/usr/share");
 }
 
 std::vector<std::string> ConfigFolders() {
@@ -162,7 +163,8 @@ std::optional<std::string> MimeTypeOf(const std::vector<std::string>& inDataFold
 }
 
 // inType, then its parents, their parents and so on, each once, nearest first.
-std::vector<std::string> TypeAndAncestors(const std::vector<std::string>& inDataFolders, const std::string& inType) {
+std::vector<std::string> TypeAndAncestors(const std::vector<std::string>& inDataFolders,
+                                          const std::string& inType) {
     std::vector<std::pair<std::string, std::string>> parents;
     std::string text;
     for (const std::string& folder : inDataFolders)
@@ -270,7 +272,8 @@ std::vector<AssociationFile> AssociationFiles(const std::vector<std::string>& in
 // installed associated one, where an id removed by a file does not count in that file's cache
 // or in any file of lower precedence.
 std::optional<std::string> CommandForType(const std::vector<std::string>& inDataFolders,
-                                          const std::vector<AssociationFile>& inFiles, const std::string& inType) {
+                                          const std::vector<AssociationFile>& inFiles,
+                                          const std::string& inType) {
     for (const AssociationFile& file : inFiles) {
         if (file.mIsCache) continue;
         for (const std::string& id : file.mFile.StringList("Default Applications", inType))

@@ -68,7 +68,8 @@ TEST(Globs2Test, NoGlobsClosesATypeForTheFilesReadAfterIt) {
 
 TEST(SubclassesTest, ReadsPairsInFileOrderAndSkipsMalformedLines) {
     std::vector<std::pair<std::string, std::string>> parents;
-    impl::ScanSubclasses("# comment\ntext/csv text/plain\n\n bad\nnoparent\nx y z\ntext/csv text/x-table", parents);
+    impl::ScanSubclasses("# comment\ntext/csv text/plain\n\n bad\nnoparent\nx y z\ntext/csv text/x-table",
+                         parents);
     const std::vector<std::pair<std::string, std::string>> expected{{"text/csv", "text/plain"},
                                                                     {"text/csv", "text/x-table"}};
     EXPECT_EQ(parents, expected);
@@ -177,7 +178,7 @@ TEST_F(XdgAssociationsTest, AddedAssociationsCountAfterEveryDefaultAndRemovalsHi
     mDatabase->Write("data/applications/mimeinfo.cache", "[MIME Cache]\nimage/png=viewer.desktop;\n");
     EXPECT_EQ(Command(".txt"), "\"" + Bin("editor") + "\"");  // a lower default beats a higher addition
     EXPECT_EQ(Command(".csv"), "\"" + Bin("editor") + "\"");  // removed above, so the next one
-    EXPECT_EQ(Command(".png"), "<none>");                   // removals reach the caches too
+    EXPECT_EQ(Command(".png"), "<none>");                     // removals reach the caches too
 
     // A removal hides nothing of its own file or of files above it, and never a default.
     mDatabase->Write("config-home/mimeapps.list",
@@ -202,7 +203,7 @@ TEST_F(XdgAssociationsTest, ATypeWithoutApplicationTakesTheNearestParentsOne) {
                      "[Added Associations]\ntext/x-table=sheet.desktop\ntext/csv=sheet.desktop\n");
     EXPECT_EQ(Command(".csv"), "\"" + Bin("sheet") + "\"");  // its own association beats a parent's default
     EXPECT_EQ(Command(".log"), "\"" + Bin("sheet") + "\"");  // parents in file order, nearest first
-    EXPECT_EQ(Command(".loop"), "<none>");                  // a cycle ends
+    EXPECT_EQ(Command(".loop"), "<none>");                   // a cycle ends
 }
 
 TEST_F(XdgAssociationsTest, NoGlobsInAHigherDataFolderDropsTheLowerGlobs) {
