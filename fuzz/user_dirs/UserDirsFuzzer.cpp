@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
     const std::string_view text(reinterpret_cast<const char*>(inData), inSize);
     for (const std::string_view key : {"XDG_DOCUMENTS_DIR", "X", ""}) {
         const std::optional<std::string> folder = UserDirFromText(text, key, "/home/u");
-        if (folder) Check(!folder->empty() && folder->front() == '/' && folder->find('\n') == std::string::npos);
+        if (folder)
+            Check(!folder->empty() && folder->front() == '/' && folder->find('\n') == std::string::npos);
         Check(UserDirFromText(text, key, "/home/u") == folder);
     }
     return 0;

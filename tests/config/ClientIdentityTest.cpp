@@ -23,7 +23,8 @@ struct IdentityCase {
 const IdentityCase kIdentity[] = {
     {"ClientName", GetClientName, SetClientName, "No Client Name"},
     {"ClientVersion", GetClientVersion, SetClientVersion, "No Client Version"},
-    {"ClientInternalVersion", GetClientInternalVersion, SetClientInternalVersion, "No Client Internal Version"},
+    {"ClientInternalVersion", GetClientInternalVersion, SetClientInternalVersion,
+     "No Client Internal Version"},
     // The build number shares the internal version's default text.
     {"ClientBuildNumber", GetClientBuildNumber, SetClientBuildNumber, "No Client Internal Version"},
     {"CompanyName", GetCompanyName, SetCompanyName, "No Company Name"},

@@ -69,8 +69,8 @@ TEST_F(FoldersTest, TemporaryFolderTakesOnlyAnAbsoluteTmpdirLessOneTrailingSlash
         const char* mExpected;
     };
     const Case cases[] = {
-        {"/x/y/", "/x/y"}, {"/x/y", "/x/y"}, {"/x//", "/x/"}, {"/", "/"},
-        {"relative/t", "/tmp"}, {"", "/tmp"}, {nullptr, "/tmp"},
+        {"/x/y/", "/x/y"},      {"/x/y", "/x/y"}, {"/x//", "/x/"},   {"/", "/"},
+        {"relative/t", "/tmp"}, {"", "/tmp"},     {nullptr, "/tmp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mTmpdir != nullptr ? c.mTmpdir : "(unset)");
@@ -125,7 +125,8 @@ TEST_F(FoldersTest, DocumentsComeFromUserDirsElseHomeAndAreCreated) {
 }
 
 TEST_F(FoldersTest, FixedFoldersAreNamedEvenWhenMissing) {
-    for (const auto& [id, path] : {std::pair{FolderId::kSharedFiles, "/usr/local/share"}, {FolderId::kPrograms, "/opt"}}) {
+    for (const auto& [id, path] :
+         {std::pair{FolderId::kSharedFiles, "/usr/local/share"}, {FolderId::kPrograms, "/opt"}}) {
         SCOPED_TRACE(path);
         const KnownFolderResult found = KnownFolder(id);
         EXPECT_EQ(Narrow(found.mPath), path);

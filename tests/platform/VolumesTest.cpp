@@ -44,7 +44,8 @@ TEST(MountInfoTest, ReadsEachWellFormedLineWithEscapesUndone) {
     EXPECT_EQ(entries[0].mMinor, 2u);
     EXPECT_EQ(entries[6].mMountPoint, "/home/with blank");
     EXPECT_EQ(entries[14].mType, "fuse.sshfs");  // optional fields before the separator skipped
-    EXPECT_EQ(impl::ParseMountInfo("1 1 0:1 / /a\\134b\\011c\\12 rw - ext4 x rw")[0].mMountPoint, "/a\\b\tc\\12");
+    EXPECT_EQ(impl::ParseMountInfo("1 1 0:1 / /a\\134b\\011c\\12 rw - ext4 x rw")[0].mMountPoint,
+              "/a\\b\tc\\12");
 }
 
 TEST(MountInfoTest, VolumesAreRootLocalDisksAndNetworkMountsEachOnce) {
