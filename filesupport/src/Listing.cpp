@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace velmora::filesupport {
@@ -97,65 +98,56 @@ std::unique_ptr<IteratorHelper> ReadFolder(bool inWantDirs, const Dir& inFolder,
 
 }  // namespace impl
 
-Dir::DirIterator::DirIterator() noexcept = default;
-Dir::DirIterator::DirIterator(std::unique_ptr<IteratorHelper> inSnapshot) noexcept
+template <class Value>
+Dir::Iterator<Value>::Iterator() noexcept = default;
+
+template <class Value>
+Dir::Iterator<Value>::Iterator(std::unique_ptr<IteratorHelper> inSnapshot) noexcept
     : mSnapshot(std::move(inSnapshot)) {}
-Dir::DirIterator::DirIterator(const DirIterator& inOther) : mSnapshot(Copy(inOther.mSnapshot)) {}
-Dir::DirIterator& Dir::DirIterator::operator=(const DirIterator& inOther) {
+
+template <class Value>
+Dir::Iterator<Value>::Iterator(const Iterator& inOther) : mSnapshot(Copy(inOther.mSnapshot)) {}
+
+template <class Value>
+Dir::Iterator<Value>& Dir::Iterator<Value>::operator=(const Iterator& inOther) {
     if (this != &inOther) mSnapshot = Copy(inOther.mSnapshot);
     return *this;
 }
-Dir::DirIterator::~DirIterator() = default;
 
-Dir::DirIterator& Dir::DirIterator::operator++() {
+template <class Value>
+Dir::Iterator<Value>::~Iterator() = default;
+
+template <class Value>
+Dir::Iterator<Value>& Dir::Iterator<Value>::operator++() {
     Step(mSnapshot.get());
     return *this;
 }
 
-Dir::DirIterator Dir::DirIterator::operator++(int) {
-    DirIterator before(*this);
+template <class Value>
+Dir::Iterator<Value> Dir::Iterator<Value>::operator++(int) {
+    Iterator before(*this);
     Step(mSnapshot.get());
     return before;
 }
 
-Dir Dir::DirIterator::operator*() const {
+template <class Value>
+Value Dir::Iterator<Value>::operator*() const {
     const UTF16String* entry = Current(mSnapshot.get());
-    return entry != nullptr ? Dir(DirHelper(*entry)) : Dir();
+    if (entry == nullptr) return Value();
+    if constexpr (std::is_same_v<Value, Dir>) {
+        return Dir(DirHelper(*entry));
+    } else {
+        return File(FileHelper(*entry));
+    }
 }
 
-bool Dir::DirIterator::operator==(const DirIterator& inOther) const noexcept {
+template <class Value>
+bool Dir::Iterator<Value>::operator==(const Iterator& inOther) const noexcept {
     return Equal(mSnapshot.get(), inOther.mSnapshot.get());
 }
 
-Dir::FileIterator::FileIterator() noexcept = default;
-Dir::FileIterator::FileIterator(std::unique_ptr<IteratorHelper> inSnapshot) noexcept
-    : mSnapshot(std::move(inSnapshot)) {}
-Dir::FileIterator::FileIterator(const FileIterator& inOther) : mSnapshot(Copy(inOther.mSnapshot)) {}
-Dir::FileIterator& Dir::FileIterator::operator=(const FileIterator& inOther) {
-    if (this != &inOther) mSnapshot = Copy(inOther.mSnapshot);
-    return *this;
-}
-Dir::FileIterator::~FileIterator() = default;
-
-Dir::FileIterator& Dir::FileIterator::operator++() {
-    Step(mSnapshot.get());
-    return *this;
-}
-
-Dir::FileIterator Dir::FileIterator::operator++(int) {
-    FileIterator before(*this);
-    Step(mSnapshot.get());
-    return before;
-}
-
-File Dir::FileIterator::operator*() const {
-    const UTF16String* entry = Current(mSnapshot.get());
-    return entry != nullptr ? File(FileHelper(*entry)) : File();
-}
-
-bool Dir::FileIterator::operator==(const FileIterator& inOther) const noexcept {
-    return Equal(mSnapshot.get(), inOther.mSnapshot.get());
-}
+template class Dir::Iterator<Dir>;
+template class Dir::Iterator<File>;
 
 Dir::DirIterator Dir::BeginSubdirs(bool inResolveAliases) const {
     return DirIterator(impl::ReadFolder(true, *this, inResolveAliases));

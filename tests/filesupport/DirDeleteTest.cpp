@@ -29,11 +29,6 @@ using velmora::testing::TypeName;
 
 class DirDeleteTest : public velmora::testing::TempDir {
 protected:
-    // Writes an empty file, making its folders first.
-    void Touch(const std::string& inRelative) const {
-        MakeFolder(std::filesystem::path(inRelative).parent_path().string());
-        Write(inRelative, "");
-    }
     // tree: b, c, .h and d (a folder holding e); files sort before folders whatever their names.
     void MakeTree() {
         Touch("tree/b");

@@ -28,11 +28,6 @@ using velmora::testing::Narrow;
 
 class ListingTest : public velmora::testing::TempDir {
 protected:
-    // Writes an empty file, making its folders first.
-    void Touch(const std::string& inRelative) const {
-        MakeFolder(std::filesystem::path(inRelative).parent_path().string());
-        Write(inRelative, "");
-    }
     // A folder of every kind of entry, and a folder and a file outside it that links lead to.
     void MakeTree() {
         MakeFolder("outside/target");

@@ -21,11 +21,6 @@ using velmora::testing::Narrow;
 
 class RecursiveFileIteratorTest : public velmora::testing::TempDir {
 protected:
-    // Writes an empty file, making its folders first.
-    void Touch(const std::string& inRelative) const {
-        MakeFolder(std::filesystem::path(inRelative).parent_path().string());
-        Write(inRelative, "");
-    }
     // root: r1, A (a1, A1 (x)), B (b1), and E with an empty folder inside.
     void MakeTree() {
         Touch("root/r1");

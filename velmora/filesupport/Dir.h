@@ -40,52 +40,39 @@ private:
 /// (FileExceptions.h). Plain value; distinct values may be used on distinct threads.
 class VELMORA_API Dir {
 public:
-    /// A walk over a snapshot of folders taken when the iterator was made (changes on disk after
-    /// that are not seen); each step is constant work. Copies hold copies of the snapshot.
-    /// Every exhausted iterator equals every end iterator. Dereferencing or stepping an iterator
-    /// that has no snapshot, or dereferencing one at its end, is an input contract violation.
-    /// Plain value; distinct iterators may be used on distinct threads.
-    class VELMORA_API DirIterator {
+    /// A walk over a snapshot of a listing taken when the iterator was made (changes on disk
+    /// after that are not seen); each step is constant work. Copies hold copies of the
+    /// snapshot. Every exhausted iterator equals every end iterator. Dereferencing or stepping
+    /// an iterator that has no snapshot, or dereferencing one at its end, is an input contract
+    /// violation. Plain value; distinct iterators may be used on distinct threads.
+    template <class Value>
+    class VELMORA_API Iterator {
     public:
         /// No snapshot: equal only to iterators without one.
-        DirIterator() noexcept;
-        DirIterator(const DirIterator& inOther);
-        DirIterator& operator=(const DirIterator& inOther);
-        ~DirIterator();
+        Iterator() noexcept;
+        Iterator(const Iterator& inOther);
+        Iterator& operator=(const Iterator& inOther);
+        ~Iterator();
 
-        DirIterator& operator++();
+        Iterator& operator++();
         /// A copy as it was before the step (which copies the whole snapshot).
-        DirIterator operator++(int);
-        /// The current folder.
-        Dir operator*() const;
+        Iterator operator++(int);
+        /// The current entry.
+        Value operator*() const;
         /// Equal without snapshots, or when both are at their end, or when both list the same
         /// entries in the same kind of listing and stand at the same place.
-        bool operator==(const DirIterator& inOther) const noexcept;
+        bool operator==(const Iterator& inOther) const noexcept;
 
     private:
         friend class Dir;
-        explicit DirIterator(std::unique_ptr<IteratorHelper> inSnapshot) noexcept;
+        explicit Iterator(std::unique_ptr<IteratorHelper> inSnapshot) noexcept;
         std::unique_ptr<IteratorHelper> mSnapshot;
     };
 
-    /// The same over the entries of a folder that are not folders; dereferencing needs File.h.
-    class VELMORA_API FileIterator {
-    public:
-        FileIterator() noexcept;
-        FileIterator(const FileIterator& inOther);
-        FileIterator& operator=(const FileIterator& inOther);
-        ~FileIterator();
-
-        FileIterator& operator++();
-        FileIterator operator++(int);
-        File operator*() const;
-        bool operator==(const FileIterator& inOther) const noexcept;
-
-    private:
-        friend class Dir;
-        explicit FileIterator(std::unique_ptr<IteratorHelper> inSnapshot) noexcept;
-        std::unique_ptr<IteratorHelper> mSnapshot;
-    };
+    /// Over folders.
+    using DirIterator = Iterator<Dir>;
+    /// Over the entries of a folder that are not folders; dereferencing needs File.h.
+    using FileIterator = Iterator<File>;
 
     /// The empty path.
     Dir() = default;
@@ -183,5 +170,9 @@ public:
 private:
     DirHelper mHelper;
 };
+
+// Both iterators are instantiated in the library and exported from it.
+extern template class Dir::Iterator<Dir>;
+extern template class Dir::Iterator<File>;
 
 }  // namespace velmora::filesupport
