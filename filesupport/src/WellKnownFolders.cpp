@@ -14,6 +14,7 @@ namespace {
 
 namespace folders = platform::folders;
 
+// First queries may come from several threads at once; one lock keeps every value whole.
 struct Store {
     std::mutex mMutex;
     UTF16String mAppDirPath;
@@ -62,7 +63,7 @@ void Override(Value Store::*inMember, const Value& inValue) {
     store.*inMember = inValue;
 }
 
-// Only the very answer 0 is the folder; any other, 1 (named but missing) included, falls back.
+// Only a folder that is there counts; one named but missing falls back like a failure.
 Dir KnownFolderOrAppDir(folders::FolderId inId) {
     folders::KnownFolderResult found = folders::KnownFolder(inId);
     return found.mStatus == folders::kFolderFound ? Dir(found.mPath) : Dir::AppDir();
