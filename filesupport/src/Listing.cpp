@@ -115,7 +115,7 @@ Dir::Iterator<Value>& Dir::Iterator<Value>::operator=(const Iterator& inOther) {
 }
 
 template <class Value>
-Dir::Iterator<Value>::~Iterator() = default;
+Dir::Iterator<Value>::Iterator::~Iterator() = default;
 
 template <class Value>
 Dir::Iterator<Value>& Dir::Iterator<Value>::operator++() {
