@@ -41,54 +41,35 @@ struct ShuffleTable {
     alignas(16) unsigned char mRows[256][16];
 };
 
-// Keeps the 16-bit lanes whose bit is set.
-constexpr ShuffleTable MakeUnitCompaction() {
+// Each row takes, lane by lane, the bytes of a lane that inKeeps(row, lane, byte) keeps.
+template <class Keeps>
+constexpr ShuffleTable MakeCompaction(int inLanes, Keeps inKeeps) {
     ShuffleTable table{};
-    for (int mask = 0; mask < 256; ++mask) {
+    const int laneBytes = 16 / inLanes;
+    for (int row = 0; row < 256; ++row) {
         int out = 0;
-        for (int lane = 0; lane < 8; ++lane) {
-            if ((mask >> lane & 1) == 0) continue;
-            table.mRows[mask][out++] = static_cast<unsigned char>(2 * lane);
-            table.mRows[mask][out++] = static_cast<unsigned char>(2 * lane + 1);
-        }
-        while (out < 16) table.mRows[mask][out++] = 0x80;
+        for (int lane = 0; lane < inLanes; ++lane)
+            for (int byte = 0; byte < laneBytes; ++byte)
+                if (inKeeps(row, lane, byte))
+                    table.mRows[row][out++] = static_cast<unsigned char>(laneBytes * lane + byte);
+        while (out < 16) table.mRows[row][out++] = 0x80;
     }
     return table;
 }
 
+// The 16-bit lanes whose bit is set.
+[[maybe_unused]] constexpr ShuffleTable kUnitCompaction =
+    MakeCompaction(8, [](int inRow, int inLane, int) { return (inRow >> inLane & 1) != 0; });
 // Eight 16-bit lanes of one or two bytes each: byte 2i always, byte 2i + 1 where bit i is set.
-constexpr ShuffleTable MakeTwoByteCompaction() {
-    ShuffleTable table{};
-    for (int mask = 0; mask < 256; ++mask) {
-        int out = 0;
-        for (int lane = 0; lane < 8; ++lane) {
-            table.mRows[mask][out++] = static_cast<unsigned char>(2 * lane);
-            if (mask >> lane & 1) table.mRows[mask][out++] = static_cast<unsigned char>(2 * lane + 1);
-        }
-        while (out < 16) table.mRows[mask][out++] = 0x80;
-    }
-    return table;
-}
-
+[[maybe_unused]] constexpr ShuffleTable kTwoByteCompaction = MakeCompaction(
+    8, [](int inRow, int inLane, int inByte) { return inByte == 0 || (inRow >> inLane & 1) != 0; });
 // Four 32-bit lanes of one to three bytes: the low four bits of the index say which lanes have
 // a second byte, the high four which have a third.
-constexpr ShuffleTable MakeThreeByteCompaction() {
-    ShuffleTable table{};
-    for (int index = 0; index < 256; ++index) {
-        int out = 0;
-        for (int lane = 0; lane < 4; ++lane) {
-            table.mRows[index][out++] = static_cast<unsigned char>(4 * lane);
-            if (index >> lane & 1) table.mRows[index][out++] = static_cast<unsigned char>(4 * lane + 1);
-            if (index >> (lane + 4) & 1) table.mRows[index][out++] = static_cast<unsigned char>(4 * lane + 2);
-        }
-        while (out < 16) table.mRows[index][out++] = 0x80;
-    }
-    return table;
-}
-
-[[maybe_unused]] constexpr ShuffleTable kUnitCompaction = MakeUnitCompaction();
-[[maybe_unused]] constexpr ShuffleTable kTwoByteCompaction = MakeTwoByteCompaction();
-[[maybe_unused]] constexpr ShuffleTable kThreeByteCompaction = MakeThreeByteCompaction();
+[[maybe_unused]] constexpr ShuffleTable kThreeByteCompaction =
+    MakeCompaction(4, [](int inRow, int inLane, int inByte) {
+        return inByte == 0 || (inByte == 1 && (inRow >> inLane & 1) != 0) ||
+               (inByte == 2 && (inRow >> (inLane + 4) & 1) != 0);
+    });
 
 [[maybe_unused]] inline __m128i Row(const ShuffleTable& inTable, unsigned inIndex) {
     return _mm_load_si128(reinterpret_cast<const __m128i*>(inTable.mRows[inIndex]));
@@ -207,9 +188,9 @@ inline bool DecodeWide(const unsigned char*& ioSource, unsigned short*& ioTarget
 }
 #endif
 
-// Decodes 16-byte blocks from a character boundary while both sides have room. A block that
-// holds characters of one to three bytes, all legal, gives every character that starts before
-// its last lead byte; any other block ends the run with the cursor at its start, so the exact
+// Decodes 16-byte blocks (32 on AVX2) from a character boundary while both sides have room. A
+// block of legal characters of one to four bytes gives every character that starts before its
+// last lead byte; any other block ends the run with the cursor at its start, so the exact
 // converter decides what it holds. Returns nothing: the cursors tell how far it came.
 inline void DecodeBlocks([[maybe_unused]] const unsigned char* inOrigin, const unsigned char*& ioSource,
                          const unsigned char* inSourceEnd, unsigned short*& ioTarget,
