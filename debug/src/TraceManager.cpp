@@ -96,7 +96,6 @@ bool Passes(const impl::TraceEntry& inEntry, std::int32_t inVolume) {
 namespace impl {
 
 TraceEntry LookUpTraceEntry(const UTF8String& inCategory, std::int32_t inDefaultVolume) {
-    TraceLock lock(GetTraceMutex(), true);
     TraceEntry entry{true, inDefaultVolume};
     if (const proplist::PropList* stored = GetTraceDatabase()->GetSubList(inCategory)) {
         stored->GetValue(Key(kEnabledKey), entry.mEnabled);
@@ -108,7 +107,6 @@ TraceEntry LookUpTraceEntry(const UTF8String& inCategory, std::int32_t inDefault
 }
 
 void WriteTraceEntry(const UTF8String& inCategory, const TraceEntry& inEntry) {
-    TraceLock lock(GetTraceMutex(), true);
     proplist::PropList* store = GetTraceDatabase();
     store->RemoveValue(inCategory);
     proplist::PropList* stored = store->NewSubList(inCategory);
@@ -149,13 +147,13 @@ void Trace(const char* inText) {
 }
 
 bool TraceEnabled(const UTF8String& inCategory, std::int32_t inVolume, bool /*inUnused*/) {
-    if (tInsideTraceEnabled) return false;
-    FlagScope inside(tInsideTraceEnabled);
     // A message the master entry turns away costs one load; the cache changes only under the
     // lock, and a change racing with this call may fall on either side of it.
     const std::uint64_t cache = gMasterCache.load(std::memory_order_acquire);
     if ((cache & kMasterRead) != 0 && !Passes(UnpackMaster(cache), inVolume)) return false;
 
+    if (tInsideTraceEnabled) return false;
+    FlagScope inside(tInsideTraceEnabled);
     TraceLock lock(impl::GetTraceMutex(), true);
     if (!Passes(impl::GetMasterTraceEntry(), inVolume)) return false;
     return Passes(impl::LookUpTraceEntry(inCategory, kDefaultTraceVolume), inVolume);

@@ -1,5 +1,6 @@
 // debug/src/TraceStore.h — the trace manager's lock, its store of category settings and the
-// operations on one entry; every one of them runs under the trace lock.
+// operations on one entry. Callers hold the trace lock for all of them but GetTraceMutex and
+// GetMasterTraceEntry, which takes it itself.
 #pragma once
 
 #include "velmora/UTFString.h"
