@@ -229,12 +229,4 @@ boost::shared_ptr<AsyncThreadedExecutor> CreateAsyncThreadedExecutor(const std::
     return boost::shared_ptr<AsyncThreadedExecutor>(new ThreadedWorkQueue(inName, inThreadCount, inPriority));
 }
 
-boost::shared_ptr<AsyncEventLoopExecutor> CreateAsyncEventLoopExecutor(const std::string&) {
-    return boost::shared_ptr<AsyncEventLoopExecutor>();
-}
-
-boost::shared_ptr<AsyncEventLoopAdaptor> AdaptCurrentEventLoopAsExecutor() {
-    return boost::shared_ptr<AsyncEventLoopAdaptor>();
-}
-
 }  // namespace velmora::threads

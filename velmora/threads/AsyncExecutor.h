@@ -90,10 +90,16 @@ VELMORA_API boost::shared_ptr<AsyncThreadedExecutor> CreateAsyncThreadedExecutor
                                                                                  int inThreadCount,
                                                                                  ThreadPriority inPriority);
 
-/// Not available yet: returns an empty pointer.
+/// A thread named inName that runs an event loop and the executor's functions. Returns once the
+/// thread has started; calls made before its loop is ready wait for it. Raises
+/// boost::thread_resource_error (reported as 106/20 first) when the thread cannot be started.
+/// The executor quits when the last pointer to it goes, on any thread.
 VELMORA_API boost::shared_ptr<AsyncEventLoopExecutor> CreateAsyncEventLoopExecutor(const std::string& inName);
 
-/// Not available yet: returns an empty pointer.
+/// An executor over the calling thread's message queue: its functions run on this thread when
+/// the thread pumps its messages (velmora/threads/EventLoop.h). The adaptor may be released
+/// on any thread; functions still waiting then are destroyed unrun. Raises std::bad_alloc, or
+/// what starting the shared timer thread raises.
 VELMORA_API boost::shared_ptr<AsyncEventLoopAdaptor> AdaptCurrentEventLoopAsExecutor();
 
 }  // namespace velmora::threads
