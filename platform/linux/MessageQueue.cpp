@@ -30,7 +30,7 @@ struct ClassRecord {
 // A sent message carries its class, so that it can be discarded once its window is gone.
 struct SentMessage {
     Message mMessage;
-    const ClassRecord* mClass;
+    const ClassRecord* mClass = nullptr;
 };
 
 struct QueueState {
@@ -131,14 +131,23 @@ void Retire(const std::shared_ptr<QueueState>& inQueue) noexcept {
             window = window->second.mQueue == inQueue ? registry.mWindows.erase(window) : std::next(window);
         }
     }
-    std::deque<SentMessage> undelivered;
     {
         const std::lock_guard<std::mutex> lock(inQueue->mMutex);
         inQueue->mDead = true;
-        undelivered.swap(inQueue->mSent);
         inQueue->mPosted.clear();
     }
-    for (const SentMessage& sent : undelivered) Discard(sent);
+    // One at a time, outside the lock, since a hook may send again; nothing new arrives once
+    // the queue is dead. (Even an empty deque allocates, so none is made here.)
+    for (;;) {
+        SentMessage sent;
+        {
+            const std::lock_guard<std::mutex> lock(inQueue->mMutex);
+            if (inQueue->mSent.empty()) break;
+            sent = inQueue->mSent.front();
+            inQueue->mSent.pop_front();
+        }
+        Discard(sent);
+    }
 }
 
 // Delivers one sent message on its window's thread, or discards it when the window has gone.
