@@ -43,6 +43,10 @@ struct WindowClass {
 /// Sent messages are delivered before posted ones, each kind in the order it arrived. Every
 /// function is safe on any thread; none throws.
 
+/// Makes the calling thread's queue now, so that posts to the thread are taken from here on;
+/// false when it cannot be made.
+bool EnsureMessageQueue() noexcept;
+
 /// Registers a class for the process; its atom, or 0 when the name is empty or taken, the
 /// procedure is null, or memory runs out. Classes are never unregistered.
 WindowAtom RegisterWindowClass(const WindowClass& inClass) noexcept;

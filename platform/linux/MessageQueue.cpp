@@ -193,6 +193,8 @@ Taken TakeNext(QueueState* inQueue, Message& outMessage, bool inWait,
 
 }  // namespace
 
+bool EnsureMessageQueue() noexcept { return CurrentQueue() != nullptr; }
+
 WindowAtom RegisterWindowClass(const WindowClass& inClass) noexcept {
     if (inClass.mName.empty() || inClass.mProcedure == nullptr) return 0;
     Registry& registry = TheRegistry();

@@ -16,6 +16,7 @@
 #include <cxxabi.h>
 
 #include <cstdint>
+#include <new>
 
 namespace velmora::threads {
 
@@ -25,7 +26,11 @@ using AdaptorPtr = boost::shared_ptr<AsyncEventLoopAdaptor>;
 
 class MessageLoop {
 public:
-    MessageLoop() : mThreadID(platform::CurrentThreadId()) {}
+    // The queue is made here, before the loop is published: a Quit posted to a thread that has
+    // none yet would be lost.
+    MessageLoop() : mThreadID(platform::CurrentThreadId()) {
+        if (!platform::EnsureMessageQueue()) throw std::bad_alloc();
+    }
 
     void Run() {
         platform::Message message;
@@ -94,6 +99,9 @@ private:
     // The loop thread's body. The gate comes by value: once it is open the executor may be
     // destroyed, and the loop goes on with its locals only.
     void Run(const boost::shared_ptr<Gate>& inStarted) {
+        // Released as the thread ends, which orders its use of the gate before the gate's
+        // destruction elsewhere (see WorkerMain).
+        const boost::shared_ptr<Gate> started = inStarted;
         AdaptorPtr adaptor;
         boost::shared_ptr<MessageLoop> loop;
         try {
@@ -104,10 +112,10 @@ private:
             mLoop = loop;
         } catch (...) {
             // Callers must not wait for ever: they find no adaptor and are refused.
-            inStarted->Open();
+            started->Open();
             return;
         }
-        inStarted->Open();
+        started->Open();
         loop->Run();
         // What was queued without delay before the end still runs; an exception from one of
         // those functions must not end the process, so the drain goes on past it.
