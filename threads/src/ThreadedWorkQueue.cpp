@@ -36,17 +36,22 @@ struct TerminateThreadException {};
 void ThrowTerminateThreadException() { throw TerminateThreadException(); }
 
 void WorkerMain(const QueuePtr& inQueue, ThreadPriority inPriority, const boost::shared_ptr<Gate>& inGate) {
-    if (!inQueue || !inGate) return;
+    // Copies released when the worker returns: that release orders the worker's last use of the
+    // queue and the gate before their destruction on whichever thread lets go last (the thread's
+    // own bookkeeping, which holds the originals, is invisible to ThreadSanitizer).
+    const QueuePtr queue = inQueue;
+    const boost::shared_ptr<Gate> gate = inGate;
+    if (!queue || !gate) return;
     SetCurrentThreadPriority(inPriority);
     for (;;) {
         try {
             for (;;) {
                 AllocatedFunction* taken = nullptr;  // never a stale pointer from the last round
-                const bool got = inQueue->Dequeue(taken, -1);
+                const bool got = queue->Dequeue(taken, -1);
                 // Destroys the item however the run ends.
                 const AllocatedFunctionPtr item(taken);
                 if (got && item && !item->mFunction.empty()) {
-                    inGate->Wait(-1);
+                    gate->Wait(-1);
                     item->mFunction();
                 }
             }
