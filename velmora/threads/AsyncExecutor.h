@@ -98,7 +98,10 @@ VELMORA_API boost::shared_ptr<AsyncEventLoopExecutor> CreateAsyncEventLoopExecut
 
 /// An executor over the calling thread's message queue: its functions run on this thread when
 /// the thread pumps its messages (velmora/threads/EventLoop.h). The adaptor may be released
-/// on any thread; functions still waiting then are destroyed unrun. Raises std::bad_alloc, or
+/// on any thread; functions still waiting then are destroyed unrun. One exception to Execute's
+/// rule: when the wake-up for an immediate function cannot be sent (the thread's queue or the
+/// adaptor's window is gone), Execute answers false but the function stays queued for
+/// ProcessPending, so a caller that retries may see it run twice. Raises std::bad_alloc, or
 /// what starting the shared timer thread raises.
 VELMORA_API boost::shared_ptr<AsyncEventLoopAdaptor> AdaptCurrentEventLoopAsExecutor();
 
