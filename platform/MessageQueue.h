@@ -73,7 +73,7 @@ bool PostToThread(std::uint32_t inThreadId, std::uint32_t inMessage, std::uintpt
                   std::intptr_t inLParam) noexcept;
 
 /// On the calling thread's queue: delivers sent messages as they come and waits for a posted
-/// one, which it takes into outMessage. False when that message is kQuit, or when the queue
+/// one, which it takes into outMessage. False when that message is kMessageQuit, or when the queue
 /// cannot be made.
 bool GetQueuedMessage(Message& outMessage) noexcept;
 

@@ -4,9 +4,9 @@
 #include "velmora/threads/AsyncExecutor.h"
 
 #include <benchmark/benchmark.h>
+#include <tbb/task_arena.h>
 #include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
-#include <tbb/task_arena.h>
 
 #include <atomic>
 #include <thread>
@@ -32,7 +32,7 @@ struct Tally {
 struct VelmoraPool {
     explicit VelmoraPool(int inWorkers)
         : mPool(velmora::threads::CreateAsyncThreadedExecutor("bench", inWorkers,
-                                                               velmora::threads::kThreadPriority_Normal)) {}
+                                                              velmora::threads::kThreadPriority_Normal)) {}
     ~VelmoraPool() {
         mPool->Shutdown();
         mPool->Join();

@@ -41,7 +41,8 @@ bool CompletionPort::Get(void*& outItem, long inTimeoutMs) noexcept {
     const auto ready = [this] { return mState->mClosed || !mState->mItems.empty(); };
     if (!ready() && inTimeoutMs != 0) {
         const Clock::time_point now = Clock::now();
-        const auto room = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now);
+        const auto room =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now);
         // A wait too long for the clock to express is a wait without end.
         if (inTimeoutMs < 0 || inTimeoutMs >= room.count()) {
             mState->mArrived.wait(lock, ready);

@@ -204,7 +204,8 @@ WindowAtom RegisterWindowClass(const WindowClass& inClass) noexcept {
         if (known.mName == inClass.mName) return 0;
     }
     try {
-        registry.mClasses.push_back(ClassRecord{std::u16string(inClass.mName), inClass.mProcedure, inClass.mDiscard});
+        registry.mClasses.push_back(
+            ClassRecord{std::u16string(inClass.mName), inClass.mProcedure, inClass.mDiscard});
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -337,7 +338,8 @@ std::intptr_t DispatchQueuedMessage(const Message& inMessage) noexcept {
     if (inMessage.mWindow == 0 || !tQueue.mState) return 0;
     const ClassRecord* const windowClass = LiveClassOf(inMessage.mWindow, tQueue.mState.get());
     if (windowClass == nullptr) return 0;
-    return windowClass->mProcedure(inMessage.mWindow, inMessage.mMessage, inMessage.mWParam, inMessage.mLParam);
+    return windowClass->mProcedure(inMessage.mWindow, inMessage.mMessage, inMessage.mWParam,
+                                   inMessage.mLParam);
 }
 
 bool PumpPendingMessages() noexcept {

@@ -16,11 +16,20 @@ void SetCurrentThreadPriority(int inLevel) noexcept {
     }
     int nice = 0;
     switch (inLevel) {
-        case -2: nice = 10; break;
-        case -1: nice = 5; break;
-        case 1: nice = -5; break;
-        case 2: nice = -10; break;
-        default: break;
+        case -2:
+            nice = 10;
+            break;
+        case -1:
+            nice = 5;
+            break;
+        case 1:
+            nice = -5;
+            break;
+        case 2:
+            nice = -10;
+            break;
+        default:
+            break;
     }
     // A thread inherits its creator's policy, which may be the idle one.
     if (sched_getscheduler(self) == SCHED_IDLE) sched_setscheduler(self, SCHED_OTHER, &param);

@@ -35,7 +35,8 @@ std::intptr_t RecordingProcedure(WindowHandle, std::uint32_t inMessage, std::uin
 void RecordingDiscard(std::uint32_t, std::uintptr_t, std::intptr_t) { ++gDiscarded; }
 
 WindowAtom TestClass() {
-    static const WindowAtom atom = RegisterWindowClass({u"MessageQueueTestWindow", &RecordingProcedure, &RecordingDiscard});
+    static const WindowAtom atom =
+        RegisterWindowClass({u"MessageQueueTestWindow", &RecordingProcedure, &RecordingDiscard});
     return atom;
 }
 

@@ -44,12 +44,14 @@ TEST(EventLoopStressTest, PostsFromManyThreadsRunInEachPostersOrderAndAllBeforeT
     std::atomic<int> accepted{0};
     testing::RunThreads(producers, [&](int inProducer) {
         for (int i = 0; i < perProducer; ++i) {
-            const bool ok = loop->Execute([&, inProducer, i] {
-                int& expected = next[static_cast<std::size_t>(inProducer)];
-                if (expected != i) ++outOfOrder;
-                expected = i + 1;
-                ++ran;
-            }, 0);
+            const bool ok = loop->Execute(
+                [&, inProducer, i] {
+                    int& expected = next[static_cast<std::size_t>(inProducer)];
+                    if (expected != i) ++outOfOrder;
+                    expected = i + 1;
+                    ++ran;
+                },
+                0);
             if (ok) ++accepted;
         }
     });

@@ -34,11 +34,13 @@ TEST(ThreadedExecutorStressTest, RandomDelaysRunOnceEachAndNeverBeforeTheirTimeL
     for (Entry& entry : entries) {
         entry.mDelay = delays(random);
         entry.mPosted = Clock::now();
-        ASSERT_TRUE(pool->Execute([&entry, &done] {
-            entry.mRanAt = Clock::now().time_since_epoch().count();
-            ++entry.mRuns;
-            done.Hit();
-        }, entry.mDelay));
+        ASSERT_TRUE(pool->Execute(
+            [&entry, &done] {
+                entry.mRanAt = Clock::now().time_since_epoch().count();
+                ++entry.mRuns;
+                done.Hit();
+            },
+            entry.mDelay));
     }
     ASSERT_TRUE(done.WaitFor(count));
     pool->Shutdown();
@@ -48,7 +50,8 @@ TEST(ThreadedExecutorStressTest, RandomDelaysRunOnceEachAndNeverBeforeTheirTimeL
     for (const Entry& entry : entries) {
         if (entry.mRuns.load() != 1) ++notOnce;
         const Clock::time_point ranAt{Clock::duration(entry.mRanAt.load())};
-        if (entry.mDelay > 0 && ranAt < entry.mPosted + std::chrono::milliseconds(entry.mDelay) - 6ms) ++early;
+        if (entry.mDelay > 0 && ranAt < entry.mPosted + std::chrono::milliseconds(entry.mDelay) - 6ms)
+            ++early;
     }
     EXPECT_EQ(notOnce, 0);
     EXPECT_EQ(early, 0);
@@ -78,11 +81,13 @@ TEST(ThreadedExecutorStressTest, EveryFunctionIsDestroyedOnceAndRunsAtMostOnceTh
         }
         for (int i = 0; i < perProducer; ++i) {
             const unsigned long delay = i % 7 == 0 ? static_cast<unsigned long>(i % 20) : 0;
-            const bool accepted = pool->Execute([&, delay, token] {
-                if (delay == 0) ++immediateRan;
-                // Posting from a worker, with and without delay.
-                if (pool->Execute([&nestedRan, token] { ++nestedRan; }, delay)) ++nestedAccepted;
-            }, delay);
+            const bool accepted = pool->Execute(
+                [&, delay, token] {
+                    if (delay == 0) ++immediateRan;
+                    // Posting from a worker, with and without delay.
+                    if (pool->Execute([&nestedRan, token] { ++nestedRan; }, delay)) ++nestedAccepted;
+                },
+                delay);
             if (accepted && delay == 0) ++immediateAccepted;
         }
         --producersLeft;

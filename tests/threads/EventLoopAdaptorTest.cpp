@@ -57,10 +57,12 @@ TEST(EventLoopAdaptorTest, ProcessPendingRunsForeignPostsInOrderAndTheirWakeUpsF
     std::vector<bool> onOwner;
     OnOtherThread([&] {
         for (int i = 0; i < 3; ++i) {
-            EXPECT_TRUE(adaptor->Execute([&, i] {
-                order.push_back(i);
-                onOwner.push_back(adaptor->IsExecutorThread());
-            }, 0));
+            EXPECT_TRUE(adaptor->Execute(
+                [&, i] {
+                    order.push_back(i);
+                    onOwner.push_back(adaptor->IsExecutorThread());
+                },
+                0));
         }
     });
     adaptor->ProcessPending();

@@ -26,10 +26,12 @@ std::promise<void> OccupyLoopThread(AsyncEventLoopExecutor& inLoop) {
     std::shared_future<void> released = release.get_future().share();
     auto started = std::make_shared<std::promise<void>>();
     std::future<void> running = started->get_future();
-    EXPECT_TRUE(inLoop.Execute([released, started] {
-        started->set_value();
-        released.wait();
-    }, 0));
+    EXPECT_TRUE(inLoop.Execute(
+        [released, started] {
+            started->set_value();
+            released.wait();
+        },
+        0));
     EXPECT_EQ(running.wait_for(testing::kExecutorPatience), std::future_status::ready);
     return release;
 }
@@ -90,12 +92,14 @@ TEST(EventLoopExecutorTest, ANestedPostInsideProcessPendingDoesNotDeadlockAgains
     std::promise<void> release = OccupyLoopThread(*loop);
     std::future<void> quitter;
     std::atomic<bool> nestedAccepted{true};
-    ASSERT_TRUE(loop->Execute([&] {
-        quitter = std::async(std::launch::async, [&loop] { loop->Quit(); });
-        // Give Quit the time to wait for the write side, then post back into the executor.
-        std::this_thread::sleep_for(50ms);
-        nestedAccepted = loop->Execute([] {}, 0);
-    }, 0));
+    ASSERT_TRUE(loop->Execute(
+        [&] {
+            quitter = std::async(std::launch::async, [&loop] { loop->Quit(); });
+            // Give Quit the time to wait for the write side, then post back into the executor.
+            std::this_thread::sleep_for(50ms);
+            nestedAccepted = loop->Execute([] {}, 0);
+        },
+        0));
     std::future<void> pending = std::async(std::launch::async, [&loop] { loop->ProcessPending(); });
     ExpectFinishes(pending);
     ExpectFinishes(quitter);

@@ -23,7 +23,8 @@ protected:
     DelayQueueTest() : mQueue(1, [this] { return mNow; }) {}
 
     bool Enqueue(const std::string& inTag, unsigned long inDelay) {
-        return mQueue.Enqueue(MakeAllocatedFunction([this, inTag] { mRan.push_back(inTag); }), inDelay, false);
+        return mQueue.Enqueue(MakeAllocatedFunction([this, inTag] { mRan.push_back(inTag); }), inDelay,
+                              false);
     }
     void AdvanceTo(Clock::duration inSinceStart) { mNow = kStart + inSinceStart; }
     // Runs whatever the queue hands out now, as a worker would; the tags in the order taken.
@@ -102,7 +103,8 @@ TEST_F(DelayQueueTest, DispatchAnswersTheWaitUntilTheNextDeadline) {
 TEST_F(DelayQueueTest, ClearDelayedDestroysEveryWaitingItemUnrun) {
     testing::Capture capture;
     for (unsigned long delay : {10ul, 20ul, 30ul}) {
-        mQueue.Enqueue(MakeAllocatedFunction([this, token = capture.mToken] { mRan.push_back("ran"); }), delay, true);
+        mQueue.Enqueue(MakeAllocatedFunction([this, token = capture.mToken] { mRan.push_back("ran"); }),
+                       delay, true);
     }
     EXPECT_EQ(capture.mToken.use_count(), 4);
     mQueue.ClearDelayed();

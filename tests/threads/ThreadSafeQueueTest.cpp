@@ -47,7 +47,9 @@ TEST(ThreadSafeQueueTest, KeepsEachProducersOrderWhileAConsumerTakes) {
     });
     testing::RunThreads(kProducers, [&](int inProducer) {
         for (int i = 0; i < perProducer; ++i) {
-            AllocatedFunctionPtr item = MakeAllocatedFunction([&said, inProducer, i] { said = {inProducer, i}; });
+            AllocatedFunctionPtr item = MakeAllocatedFunction([&said, inProducer, i] {
+                said = {inProducer, i};
+            });
             if (queue.Post(item.get())) item.release();
         }
     });

@@ -23,7 +23,9 @@ using namespace std::chrono_literals;
 using Pool = boost::shared_ptr<AsyncThreadedExecutor>;
 using testing::RunCounter;
 
-Pool MakePool(int inThreads) { return CreateAsyncThreadedExecutor("test pool", inThreads, kThreadPriority_Normal); }
+Pool MakePool(int inThreads) {
+    return CreateAsyncThreadedExecutor("test pool", inThreads, kThreadPriority_Normal);
+}
 
 // Runs inQuestion on one of the pool's workers and hands back its answer.
 template <class Question>
@@ -38,7 +40,9 @@ auto AskWorker(AsyncThreadedExecutor& inPool, const Question& inQuestion) {
 // Whether this process may raise a thread above normal priority.
 bool MayRaisePriority() {
     bool allowed = false;
-    std::thread([&allowed] { allowed = setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -1) == 0; }).join();
+    std::thread([&allowed] {
+        allowed = setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -1) == 0;
+    }).join();
     return allowed;
 }
 
@@ -73,10 +77,14 @@ TEST(ThreadedExecutorTest, WorkersRunAtThePriorityAsked) {
         bool mRaises;
     };
     constexpr PriorityCase kCases[] = {
-        {"Idle", 0, SCHED_IDLE, 0, false},          {"Lowest", 1, SCHED_OTHER, 10, false},
-        {"BelowNormal", 2, SCHED_OTHER, 5, false},  {"Normal", 3, SCHED_OTHER, 0, false},
-        {"AboveNormal", 4, SCHED_OTHER, -5, true},  {"Highest", 5, SCHED_OTHER, -10, true},
-        {"BeyondTheRange", 6, SCHED_OTHER, 0, false}, {"Negative", -1, SCHED_OTHER, 0, false},
+        {"Idle", 0, SCHED_IDLE, 0, false},
+        {"Lowest", 1, SCHED_OTHER, 10, false},
+        {"BelowNormal", 2, SCHED_OTHER, 5, false},
+        {"Normal", 3, SCHED_OTHER, 0, false},
+        {"AboveNormal", 4, SCHED_OTHER, -5, true},
+        {"Highest", 5, SCHED_OTHER, -10, true},
+        {"BeyondTheRange", 6, SCHED_OTHER, 0, false},
+        {"Negative", -1, SCHED_OTHER, 0, false},
     };
     const bool mayRaise = MayRaisePriority();
     for (const PriorityCase& c : kCases) {
@@ -84,7 +92,8 @@ TEST(ThreadedExecutorTest, WorkersRunAtThePriorityAsked) {
         if (c.mRaises && !mayRaise) continue;
         const Pool pool = CreateAsyncThreadedExecutor(c.mName, 1, static_cast<ThreadPriority>(c.mPriority));
         const auto [policy, nice] = AskWorker(*pool, [] {
-            return std::pair<int, int>(sched_getscheduler(0), getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
+            return std::pair<int, int>(sched_getscheduler(0),
+                                       getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
         });
         EXPECT_EQ(policy, c.mPolicy);
         if (c.mPolicy != SCHED_IDLE) EXPECT_EQ(nice, c.mNice);
@@ -168,11 +177,13 @@ TEST(ThreadedExecutorTest, APausedPoolHoldsItsWorkUntilResume) {
     std::vector<int> order;
     RunCounter runs;
     for (int i = 0; i < 3; ++i) {
-        pool->Execute([&, i] {
-            const std::lock_guard<std::mutex> lock(mutex);
-            order.push_back(i);
-            runs.Hit();
-        }, 0);
+        pool->Execute(
+            [&, i] {
+                const std::lock_guard<std::mutex> lock(mutex);
+                order.push_back(i);
+                runs.Hit();
+            },
+            0);
     }
     auto joined = std::async(std::launch::async, [&pool] { pool->Join(); });
     auto waited = std::async(std::launch::async, [&pool] { pool->WaitWhilePaused(); });
@@ -206,10 +217,12 @@ TEST(ThreadedExecutorTest, ALaterShorterDelayOvertakesAnEarlierLongOne) {
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(pool->Execute([&longRan] { longRan = true; }, 60000));
     std::atomic<std::chrono::steady_clock::time_point> ranAt{};
-    ASSERT_TRUE(pool->Execute([&] {
-        ranAt = std::chrono::steady_clock::now();
-        runs.Hit();
-    }, 10));
+    ASSERT_TRUE(pool->Execute(
+        [&] {
+            ranAt = std::chrono::steady_clock::now();
+            runs.Hit();
+        },
+        10));
     EXPECT_TRUE(runs.WaitFor(1, 30s));
     EXPECT_GE(ranAt.load() - start, 10ms - 6ms);
     EXPECT_FALSE(longRan.load());

@@ -47,7 +47,8 @@ std::intptr_t MessageLoopWindowProc(platform::WindowHandle, std::uint32_t inMess
 }
 
 void DiscardMessageLoopWindowMessage(std::uint32_t inMessage, std::uintptr_t, std::intptr_t inLParam) {
-    if (inMessage == platform::kMessageUser) DestroyAllocatedFunction(reinterpret_cast<AllocatedFunction*>(inLParam));
+    if (inMessage == platform::kMessageUser)
+        DestroyAllocatedFunction(reinterpret_cast<AllocatedFunction*>(inLParam));
 }
 
 platform::WindowAtom RegisterMessageLoopWindowClass() {
@@ -57,8 +58,8 @@ platform::WindowAtom RegisterMessageLoopWindowClass() {
     const boost::mutex::scoped_lock lock(mutex);
     // A failed registration is kept like a successful one and never tried again.
     if (!registered) {
-        atom = platform::RegisterWindowClass(
-            platform::WindowClass{u"MessageLoopWindow", &MessageLoopWindowProc, &DiscardMessageLoopWindowMessage});
+        atom = platform::RegisterWindowClass(platform::WindowClass{
+            u"MessageLoopWindow", &MessageLoopWindowProc, &DiscardMessageLoopWindowMessage});
         registered = true;
     }
     return atom;
@@ -104,7 +105,8 @@ bool EventLoopAdaptor::NotifyWindow::Post(AllocatedFunctionPtr inItem, unsigned 
         auto pending = boost::make_shared<PendingDelivery>(PendingDelivery{std::move(inItem)});
         return mTimer->Execute(boost::bind(&Deliver, pending, mWindowHandle), inDelay);
     }
-    if (!platform::SendNotify(mWindowHandle, platform::kMessageUser, 0, reinterpret_cast<std::intptr_t>(inItem.get()))) {
+    if (!platform::SendNotify(mWindowHandle, platform::kMessageUser, 0,
+                              reinterpret_cast<std::intptr_t>(inItem.get()))) {
         return false;
     }
     inItem.release();

@@ -11,7 +11,8 @@ void SetCurrentThreadPriority(ThreadPriority inPriority) noexcept {
     // Indexed as unsigned, so negative values fall to normal as well.
     constexpr int kLevels[] = {platform::kPriorityIdle, -2, -1, platform::kPriorityNormal, 1, 2};
     const unsigned index = static_cast<unsigned>(inPriority);
-    platform::SetCurrentThreadPriority(index < std::size(kLevels) ? kLevels[index] : platform::kPriorityNormal);
+    platform::SetCurrentThreadPriority(index < std::size(kLevels) ? kLevels[index]
+                                                                  : platform::kPriorityNormal);
 }
 
 }  // namespace velmora::threads

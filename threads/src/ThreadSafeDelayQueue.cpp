@@ -77,8 +77,10 @@ long ThreadSafeDelayQueue::DispatchDue(bool inForced) {
     }
     long wait = -1;
     if (!mHeap.empty()) {
-        const auto ahead = std::chrono::duration_cast<std::chrono::milliseconds>(mHeap.front().mDeadline - now);
-        wait = static_cast<long>(std::min<long long>(ahead.count(), std::numeric_limits<std::int32_t>::max()));
+        const auto ahead =
+            std::chrono::duration_cast<std::chrono::milliseconds>(mHeap.front().mDeadline - now);
+        wait =
+            static_cast<long>(std::min<long long>(ahead.count(), std::numeric_limits<std::int32_t>::max()));
     }
     mTimerState.exchange(kTimerDutyTaken);
     return wait;
@@ -104,7 +106,8 @@ bool ThreadSafeDelayQueue::Dequeue(AllocatedFunction*& outItem, long inTimeout) 
     if (holdsDuty) {
         // Someone must watch the clock while this worker runs its function.
         std::int32_t held = kTimerDutyTaken;
-        if (mTimerState.compare_exchange_strong(held, kTimerDutyFree) && mThreadCount > 1) mPort.Post(nullptr);
+        if (mTimerState.compare_exchange_strong(held, kTimerDutyFree) && mThreadCount > 1)
+            mPort.Post(nullptr);
     }
     return taken;
 }
@@ -116,8 +119,9 @@ void ThreadSafeDelayQueue::ClearDelayed() {
         entries.swap(mHeap);
     }
     // Earliest first, outside the lock: a capture's destructor may queue work again.
-    std::sort(entries.begin(), entries.end(),
-              [](const DelayEntry& inLeft, const DelayEntry& inRight) { return inLeft.mDeadline < inRight.mDeadline; });
+    std::sort(entries.begin(), entries.end(), [](const DelayEntry& inLeft, const DelayEntry& inRight) {
+        return inLeft.mDeadline < inRight.mDeadline;
+    });
     for (const DelayEntry& entry : entries) DestroyAllocatedFunction(entry.mItem);
 }
 

@@ -110,7 +110,8 @@ ThreadedWorkQueue::ThreadedWorkQueue(const std::string& inName, int inThreadCoun
     mThreads.reserve(count);
     mWorkerIds.reserve(count);
     mTerminators.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) mTerminators.push_back(MakeAllocatedFunction(&ThrowTerminateThreadException));
+    for (std::size_t i = 0; i < count; ++i)
+        mTerminators.push_back(MakeAllocatedFunction(&ThrowTerminateThreadException));
 
     QueuePtr queue;
     {
@@ -228,7 +229,8 @@ void ThreadedWorkQueue::WaitWhilePaused() {
 
 }  // namespace
 
-boost::shared_ptr<AsyncThreadedExecutor> CreateAsyncThreadedExecutor(const std::string& inName, int inThreadCount,
+boost::shared_ptr<AsyncThreadedExecutor> CreateAsyncThreadedExecutor(const std::string& inName,
+                                                                     int inThreadCount,
                                                                      ThreadPriority inPriority) {
     if (inThreadCount == -1) inThreadCount = platform::ProcessorCount();
     return boost::shared_ptr<AsyncThreadedExecutor>(new ThreadedWorkQueue(inName, inThreadCount, inPriority));

@@ -73,7 +73,7 @@ public:
 
 /// The priority of a pool's workers. A value outside 0 to 5 counts as normal.
 enum ThreadPriority : int {
-    kThreadPriority_Idle = 0,         ///< runs only when nothing else wants the processor
+    kThreadPriority_Idle = 0,  ///< runs only when nothing else wants the processor
     kThreadPriority_Lowest = 1,
     kThreadPriority_BelowNormal = 2,
     kThreadPriority_Normal = 3,
