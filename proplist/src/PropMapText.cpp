@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -193,11 +194,53 @@ int ShortestDigits(T inValue) {
     return static_cast<int>(std::count_if(static_cast<const char*>(text), mantissaEnd, IsDigit));
 }
 
+// The six-digit general text of inValue when a decimal of at most six significant digits with
+// 1e-4 <= |d| < 1e6, as most stored values are, rounds to it; else null. That decimal is the
+// nearest six-digit one to the value, so it is what the general formatter gives, in fixed notation
+// with its trailing zeros dropped, and it reads back. Written here from its digits, which costs a
+// fraction of the general formatter.
+char* FormatShortDecimal(double inValue, char* outText) noexcept {
+    constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+    constexpr std::uint64_t kLimit = 1000000;  // six digits
+    const double magnitude = std::fabs(inValue);
+    if (!(magnitude >= 1e-4 && magnitude < 1e6)) return nullptr;
+    std::uint64_t digits = 0;
+    int places = 0;
+    for (;; ++places) {
+        if (places == static_cast<int>(std::size(kPowers))) return nullptr;
+        const double scaled = magnitude * kPowers[places];
+        if (scaled >= kLimit - 0.5) return nullptr;
+        digits = static_cast<std::uint64_t>(scaled + 0.5);
+        if (static_cast<double>(digits) / kPowers[places] == magnitude) break;
+    }
+    char number[8];
+    const int count = static_cast<int>(std::to_chars(number, number + sizeof number, digits).ptr - number);
+    // Below 1e-4 the general formatter switches to an exponent.
+    if (count - 1 - places < -4) return nullptr;
+    char* out = outText;
+    if (std::signbit(inValue)) *out++ = '-';
+    const int whole = count - places;
+    if (whole <= 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = whole; i < 0; ++i) *out++ = '0';
+    }
+    for (int i = 0; i < count; ++i) {
+        if (i == whole && whole > 0) *out++ = '.';
+        *out++ = number[i];
+    }
+    return out;
+}
+
 template <class T>
 void AppendFloatingPoint(T inValue, UTF8String& ioOut) {
     constexpr int kPlain = 6;
     constexpr int kMost = std::numeric_limits<T>::max_digits10;
     char text[48];
+    if (const char* end = FormatShortDecimal(inValue, text)) {
+        ioOut.append(reinterpret_cast<const unsigned char*>(text), static_cast<std::size_t>(end - text));
+        return;
+    }
     const auto format = [&](int inPrecision) {
         const double widened = inValue;
         return std::to_chars(text, text + sizeof text, widened, std::chars_format::general, inPrecision).ptr;

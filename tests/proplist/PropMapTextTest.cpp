@@ -1,11 +1,12 @@
-// Numbers read from prop.map text: bare ones take a shortcut past the general reader and must land
-// on the very values it gives.
+// Numbers of prop.map text: bare ones are read, and short decimals written, by shortcuts past the
+// general reader and formatter, which must land on the very values and texts those give.
 #include "proplist/src/PropMapText.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -89,6 +90,63 @@ TEST(PropMapTextTest, BareIntegersReadAsTheGeneralReaderDoes) {
     EXPECT_EQ(ReadNumber<std::int32_t>(Units("-2147483649")), std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(ReadNumber<std::uint32_t>(Units("-1")), 4294967295u);
     EXPECT_EQ(ReadNumber<unsigned short>(Units("65536")), 65535);
+}
+
+template <class T>
+std::string Written(T inValue) {
+    UTF8String text;
+    AppendNumber(inValue, text);
+    return std::string(text.begin(), text.end());
+}
+
+// What the general formatter writes: six significant digits, or the fewest more that read back.
+template <class T>
+std::string General(T inValue) {
+    char text[48];
+    const char* end = text;
+    for (int precision = 6; precision <= std::numeric_limits<T>::max_digits10; ++precision) {
+        end = std::to_chars(text, text + sizeof text, static_cast<double>(inValue), std::chars_format::general,
+                            precision)
+                  .ptr;
+        T back = 0;
+        std::from_chars(text, end, back, std::chars_format::general);
+        if (back == inValue) break;
+    }
+    return std::string(static_cast<const char*>(text), end);
+}
+
+template <class T>
+void ExpectWrittenAsBefore(T inValue) {
+    const std::string written = Written(inValue);
+    EXPECT_EQ(written, General(inValue));
+    ExpectSameBits(ReadNumber<T>(std::string_view(written)), inValue, written);
+}
+
+// Short decimals are written from their digits rather than by the general formatter; the text
+// must be the one the general formatter gives, and every text must read back.
+TEST(PropMapTextTest, NumbersAreWrittenAsTheGeneralFormatterWritesThem) {
+    const double edges[] = {1e-4, 0.0001234, 9.99999e-5, 0.1, 0.3, 1.0 / 3, 0.125, 99.5, 100, 1000, 123456, 999999,
+                            999999.5, 999999.25, 1e6, 1e-5, 12.5e-4, 4.0625, -0.5, -124.875, 2e-308, 1.5e300};
+    for (const double edge : edges) {
+        ExpectWrittenAsBefore(edge);
+        ExpectWrittenAsBefore(static_cast<float>(edge));
+    }
+    std::mt19937_64 random(104);
+    for (int i = 0; i < 20000; ++i) {
+        // A decimal of up to seven digits at a power of ten from 1e-6 to 1e6.
+        const double digits = static_cast<double>(random() % 10000000);
+        const int exponent = static_cast<int>(random() % 13) - 6 - 6;
+        double decimal = digits;
+        for (int e = 0; e < (exponent < 0 ? -exponent : exponent); ++e) decimal = exponent < 0 ? decimal / 10 : decimal * 10;
+        if (random() % 2) decimal = -decimal;
+        ExpectWrittenAsBefore(decimal);
+        ExpectWrittenAsBefore(static_cast<float>(decimal));
+        // Any double or float at all.
+        const double any = std::bit_cast<double>(random());
+        const float anyFloat = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+        if (std::isfinite(any)) ExpectWrittenAsBefore(any);
+        if (std::isfinite(anyFloat)) ExpectWrittenAsBefore(anyFloat);
+    }
 }
 
 }  // namespace
