@@ -6,6 +6,7 @@
 #include "velmora/utility/Clipboard.h"
 #include "platform/Debugger.h"
 #include "platform/Dialog.h"
+#include "tests/support/DiagnosticDialogChecks.h"
 #include "tests/support/ScriptedDialogPresenter.h"
 #include "tests/support/StressScale.h"
 #include "tests/support/UnitStrings.h"
@@ -57,23 +58,9 @@ TEST_F(AssertDialogTest, BuildsTheTemplateOfEightItems) {
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     const ShownDialog shown = dialogs.Shown()[0];
     const utility::DialogDescription& dialog = shown.mDialog;
-    EXPECT_EQ(dialog.mStyle, 0x80C008CCu);
-    EXPECT_EQ(dialog.mX, 32);
-    EXPECT_EQ(dialog.mY, 32);
-    EXPECT_EQ(dialog.mWidth, 405);
-    EXPECT_EQ(dialog.mHeight, 217);
-    EXPECT_EQ(Narrow(dialog.mTitle), "@0 Debug Event");
-    ASSERT_TRUE(dialog.mFont.has_value());
-    EXPECT_EQ(dialog.mFont->mPointSize, 9);
+    velmora::testing::ExpectDiagnosticDialogHeader(dialog, 405, 217);
 
-    struct Item {
-        std::uint32_t mStyle;
-        std::int16_t mX, mY, mWidth, mHeight;
-        std::int32_t mId;
-        std::uint16_t mAtom;
-        const char* mText;
-    };
-    const Item expected[] = {
+    const velmora::testing::ExpectedDialogItem expected[] = {
         {0x50030001, 342, 198, 55, 14, 14205, 0x80, "Copy"},
         {0x50030001, 282, 198, 55, 14, 14200, 0x80, "Debug"},
         {0x50030000, 222, 198, 55, 14, 14201, 0x80, "Ignore Once"},
@@ -83,29 +70,11 @@ TEST_F(AssertDialogTest, BuildsTheTemplateOfEightItems) {
         {0x50000000, 42, 30, 380, 157, 14251, 0x82, "Expression: x\r\n"},
         {0x50000000, 42, 12, 380, 12, 14250, 0x82, "Debug Assert failed!"},
     };
-    ASSERT_EQ(dialog.mItems.size(), std::size(expected));
-    for (std::size_t i = 0; i < std::size(expected); ++i) {
-        SCOPED_TRACE(i);
-        const utility::DialogItem& item = dialog.mItems[i];
-        EXPECT_EQ(item.mHelpId, 0u);
-        EXPECT_EQ(item.mExtendedStyle, 0u);
-        EXPECT_EQ(item.mStyle, expected[i].mStyle);
-        EXPECT_EQ(item.mX, expected[i].mX);
-        EXPECT_EQ(item.mY, expected[i].mY);
-        EXPECT_EQ(item.mWidth, expected[i].mWidth);
-        EXPECT_EQ(item.mHeight, expected[i].mHeight);
-        EXPECT_EQ(item.mId, expected[i].mId);
-        EXPECT_TRUE(item.mClass.mIsOrdinal);
-        EXPECT_EQ(item.mClass.mOrdinal, expected[i].mAtom);
-        EXPECT_EQ(Narrow(item.mText.mName), expected[i].mText);
-    }
+    velmora::testing::ExpectDialogItems(dialog.mItems, expected);
 
     // Opened as the contract dialog opens: the icon, and the client name in the title.
     EXPECT_EQ(Narrow(shown.mTitle), "No Client Name Debug Event");
-    ASSERT_EQ(shown.mChildren.size(), 1u);
-    EXPECT_EQ(shown.mChildren[0].mStyle, 0x50000803u);
-    ASSERT_NE(shown.mChildren[0].mImage, nullptr);
-    EXPECT_EQ(shown.mChildren[0].mImage->mResourceId, 14000);
+    velmora::testing::ExpectDiagnosticDialogIcon(shown.mChildren);
 }
 
 TEST_F(AssertDialogTest, NonAsciiTextReachesTheDialogDecoded) {
