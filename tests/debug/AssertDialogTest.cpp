@@ -85,23 +85,11 @@ TEST_F(AssertDialogTest, NonAsciiTextReachesTheDialogDecoded) {
     EXPECT_TRUE(dialogs.Shown()[0].mDialog.mItems[6].mText.mName.empty());
 }
 
-// Ends every dialog with a result of its own choosing, as a host's presenter could.
-class EndingPresenter : public utility::DialogPresenter {
-public:
-    explicit EndingPresenter(std::intptr_t inResult) : mResult(inResult) {}
-    int RunModal(utility::DialogSession& ioSession) override {
-        ioSession.End(mResult);
-        return 0;
-    }
-    const std::intptr_t mResult;
-};
-
 TEST_F(AssertDialogTest, EachWayTheDialogEndsGivesItsAnswer) {
     if (platform::IsDebuggerAttached()) GTEST_SKIP() << "a debugger would stop at the break";
     struct Case {
         const char* mName;
         std::vector<DialogStep> mScript;
-        std::optional<std::intptr_t> mEndWith;  // a presenter that ends the dialog itself
         bool mDisplay;
         bool mThreadFails;
         long mAnswer;
@@ -110,25 +98,23 @@ TEST_F(AssertDialogTest, EachWayTheDialogEndsGivesItsAnswer) {
         bool mDisablesAsserts;
     };
     const Case cases[] = {
-        {"Debug", {DialogStep::Click(kDebug)}, {}, true, false, kAssertBreak, 1, 0, false},
-        {"IgnoreOnce", {DialogStep::Click(kIgnoreOnce)}, {}, true, false, kAssertIgnoreOnce, 1, 0, false},
-        {"IgnoreAlways", {DialogStep::Click(kIgnoreAlways)}, {}, true, false, kAssertIgnoreAlways, 1, 0, false},
-        {"DisableAsserts", {DialogStep::Click(kDisableAsserts)}, {}, true, false, kAssertIgnoreAlways, 1, 0, true},
-        {"CopyThenDebug", {DialogStep::Click(kCopy), DialogStep::Click(kDebug)}, {}, true, false, kAssertBreak, 1, 0,
+        {"Debug", {DialogStep::Click(kDebug)}, true, false, kAssertBreak, 1, 0, false},
+        {"IgnoreOnce", {DialogStep::Click(kIgnoreOnce)}, true, false, kAssertIgnoreOnce, 1, 0, false},
+        {"IgnoreAlways", {DialogStep::Click(kIgnoreAlways)}, true, false, kAssertIgnoreAlways, 1, 0, false},
+        {"DisableAsserts", {DialogStep::Click(kDisableAsserts)}, true, false, kAssertIgnoreAlways, 1, 0, true},
+        {"CopyThenDebug", {DialogStep::Click(kCopy), DialogStep::Click(kDebug)}, true, false, kAssertBreak, 1, 0,
          false},
-        {"OnlyTheStaticClicked", {DialogStep::Click(kDetails)}, {}, true, false, kAssertIgnoreOnce, 1, 0, false},
-        {"PresenterFails", {DialogStep::Fail()}, {}, true, false, kAssertIgnoreOnce, 1, 0, false},
-        {"PresenterThrows", {DialogStep::Throw()}, {}, true, false, kAssertIgnoreOnce, 1, 0, false},
-        {"NoDisplay", {DialogStep::Click(kDebug)}, {}, false, false, kAssertIgnoreOnce, 0, 0, false},
-        {"NoThread", {DialogStep::Click(kDebug)}, {}, true, true, kAssertIgnoreOnce, 0, 0, false},
-        {"EndedWithMinusOne", {}, -1, true, false, kAssertIgnoreOnce, 0, 0, false},
-        {"EndedWithUnknownValue", {}, 99, true, false, kAssertFailed, 0, 1, false},
+        {"OnlyTheStaticClicked", {DialogStep::Click(kDetails)}, true, false, kAssertIgnoreOnce, 1, 0, false},
+        {"PresenterFails", {DialogStep::Fail()}, true, false, kAssertIgnoreOnce, 1, 0, false},
+        {"PresenterThrows", {DialogStep::Throw()}, true, false, kAssertIgnoreOnce, 1, 0, false},
+        {"NoDisplay", {DialogStep::Click(kDebug)}, false, false, kAssertIgnoreOnce, 0, 0, false},
+        {"NoThread", {DialogStep::Click(kDebug)}, true, true, kAssertIgnoreOnce, 0, 0, false},
+        {"EndedWithMinusOne", {DialogStep::End(-1)}, true, false, kAssertIgnoreOnce, 1, 0, false},
+        {"EndedWithUnknownValue", {DialogStep::End(99)}, true, false, kAssertFailed, 1, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mName);
         ScopedDialogPresenter dialogs(c.mScript, c.mDisplay ? std::optional(utility::ScreenInfo()) : std::nullopt);
-        std::shared_ptr<utility::DialogPresenter> scripted;
-        if (c.mEndWith) scripted = utility::SetDialogPresenter(std::make_shared<EndingPresenter>(*c.mEndWith));
         platform::testing::FailNextThreadStarts(c.mThreadFails ? 1 : 0);
         const long breaks = Breaks();
 
@@ -137,7 +123,6 @@ TEST_F(AssertDialogTest, EachWayTheDialogEndsGivesItsAnswer) {
         EXPECT_EQ(Breaks() - breaks, c.mBreaks);
 
         // Afterwards: a disabled dialog answers Ignore Always without being shown.
-        if (scripted) utility::SetDialogPresenter(scripted);
         platform::testing::FailNextThreadStarts(0);
         const std::size_t shownBefore = dialogs.Shown().size();
         const long later = ShowAssertDialog("title", "again");
