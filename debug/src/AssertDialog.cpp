@@ -21,15 +21,6 @@
 namespace velmora::debug::impl {
 namespace {
 
-constexpr std::int32_t kDebugButtonId = 14200;
-constexpr std::int32_t kIgnoreOnceButtonId = 14201;
-constexpr std::int32_t kIgnoreAlwaysButtonId = 14202;
-constexpr std::int32_t kDisableAssertsButtonId = 14203;
-constexpr std::int32_t kKillProcessButtonId = 14204;
-constexpr std::int32_t kCopyButtonId = 14205;
-constexpr std::int32_t kTitleTextId = 14250;
-constexpr std::int32_t kDetailsTextId = 14251;
-
 // The dialog's result when it was not shown: no thread, no display, a presenter that failed or
 // threw, or anything on the dialog thread that threw.
 constexpr long kNotShown = -1;

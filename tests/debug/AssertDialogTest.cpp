@@ -31,15 +31,6 @@ using velmora::testing::ScopedDialogPresenter;
 using velmora::testing::ShownDialog;
 using velmora::testing::Units;
 
-constexpr std::int32_t kDebug = 14200;
-constexpr std::int32_t kIgnoreOnce = 14201;
-constexpr std::int32_t kIgnoreAlways = 14202;
-constexpr std::int32_t kDisableAsserts = 14203;
-constexpr std::int32_t kKillProcess = 14204;
-constexpr std::int32_t kCopy = 14205;
-constexpr std::int32_t kDetails = 14251;
-
-UTF16String U(const std::string& inText) { return UTF16String(inText.begin(), inText.end()); }
 
 class AssertDialogTest : public ::testing::Test {
 protected:
@@ -52,7 +43,7 @@ protected:
 };
 
 TEST_F(AssertDialogTest, BuildsTheTemplateOfEightItems) {
-    ScopedDialogPresenter dialogs({DialogStep::Click(kIgnoreOnce)});
+    ScopedDialogPresenter dialogs({DialogStep::Click(kIgnoreOnceButtonId)});
     EXPECT_EQ(ShowAssertDialog("Debug Assert failed!", "Expression: x\r\n"), kAssertIgnoreOnce);
 
     ASSERT_EQ(dialogs.Shown().size(), 1u);
@@ -78,7 +69,7 @@ TEST_F(AssertDialogTest, BuildsTheTemplateOfEightItems) {
 }
 
 TEST_F(AssertDialogTest, NonAsciiTextReachesTheDialogDecoded) {
-    ScopedDialogPresenter dialogs({DialogStep::Click(kIgnoreOnce)});
+    ScopedDialogPresenter dialogs({DialogStep::Click(kIgnoreOnceButtonId)});
     ShowAssertDialog("Caf\xC3\xA9", nullptr);
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(Hex(dialogs.Shown()[0].mDialog.mItems[7].mText.mName), Hex(Units({'C', 'a', 'f', 0xE9})));
@@ -98,17 +89,17 @@ TEST_F(AssertDialogTest, EachWayTheDialogEndsGivesItsAnswer) {
         bool mDisablesAsserts;
     };
     const Case cases[] = {
-        {"Debug", {DialogStep::Click(kDebug)}, true, false, kAssertBreak, 1, 0, false},
-        {"IgnoreOnce", {DialogStep::Click(kIgnoreOnce)}, true, false, kAssertIgnoreOnce, 1, 0, false},
-        {"IgnoreAlways", {DialogStep::Click(kIgnoreAlways)}, true, false, kAssertIgnoreAlways, 1, 0, false},
-        {"DisableAsserts", {DialogStep::Click(kDisableAsserts)}, true, false, kAssertIgnoreAlways, 1, 0, true},
-        {"CopyThenDebug", {DialogStep::Click(kCopy), DialogStep::Click(kDebug)}, true, false, kAssertBreak, 1, 0,
+        {"Debug", {DialogStep::Click(kDebugButtonId)}, true, false, kAssertBreak, 1, 0, false},
+        {"IgnoreOnce", {DialogStep::Click(kIgnoreOnceButtonId)}, true, false, kAssertIgnoreOnce, 1, 0, false},
+        {"IgnoreAlways", {DialogStep::Click(kIgnoreAlwaysButtonId)}, true, false, kAssertIgnoreAlways, 1, 0, false},
+        {"DisableAsserts", {DialogStep::Click(kDisableAssertsButtonId)}, true, false, kAssertIgnoreAlways, 1, 0, true},
+        {"CopyThenDebug", {DialogStep::Click(kCopyButtonId), DialogStep::Click(kDebugButtonId)}, true, false, kAssertBreak, 1, 0,
          false},
-        {"OnlyTheStaticClicked", {DialogStep::Click(kDetails)}, true, false, kAssertIgnoreOnce, 1, 0, false},
+        {"OnlyTheStaticClicked", {DialogStep::Click(kDetailsTextId)}, true, false, kAssertIgnoreOnce, 1, 0, false},
         {"PresenterFails", {DialogStep::Fail()}, true, false, kAssertIgnoreOnce, 1, 0, false},
         {"PresenterThrows", {DialogStep::Throw()}, true, false, kAssertIgnoreOnce, 1, 0, false},
-        {"NoDisplay", {DialogStep::Click(kDebug)}, false, false, kAssertIgnoreOnce, 0, 0, false},
-        {"NoThread", {DialogStep::Click(kDebug)}, true, true, kAssertIgnoreOnce, 0, 0, false},
+        {"NoDisplay", {DialogStep::Click(kDebugButtonId)}, false, false, kAssertIgnoreOnce, 0, 0, false},
+        {"NoThread", {DialogStep::Click(kDebugButtonId)}, true, true, kAssertIgnoreOnce, 0, 0, false},
         {"EndedWithMinusOne", {DialogStep::End(-1)}, true, false, kAssertIgnoreOnce, 1, 0, false},
         {"EndedWithUnknownValue", {DialogStep::End(99)}, true, false, kAssertFailed, 1, 1, false},
     };
@@ -135,7 +126,7 @@ TEST_F(AssertDialogTest, KillProcessEndsTheProcessWithStatus255) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            ScopedDialogPresenter dialogs({DialogStep::Click(kKillProcess), DialogStep::Click(kIgnoreOnce)});
+            ScopedDialogPresenter dialogs({DialogStep::Click(kKillProcessButtonId), DialogStep::Click(kIgnoreOnceButtonId)});
             ShowAssertDialog("title", "text");
             std::fputs("survived\n", stderr);
         },
@@ -164,7 +155,7 @@ private:
 TEST_F(AssertDialogTest, CopyPutsTitleAndDetailsOnTheClipboardAndKeepsTheDialogOpen) {
     const auto clipboard = std::make_shared<FakeClipboard>(true);
     utility::SetClipboard(clipboard);
-    ScopedDialogPresenter dialogs({DialogStep::Click(kCopy), DialogStep::Click(kCopy), DialogStep::Click(kIgnoreAlways)});
+    ScopedDialogPresenter dialogs({DialogStep::Click(kCopyButtonId), DialogStep::Click(kCopyButtonId), DialogStep::Click(kIgnoreAlwaysButtonId)});
 
     EXPECT_EQ(ShowAssertDialog("Debug Assert failed!", "Expression: a < b\r\nLine: 7\r\n"), kAssertIgnoreAlways);
 
@@ -194,7 +185,7 @@ TEST_F(AssertDialogTest, CopyCutsEachTextTo499UnitsWithoutSplittingAPair) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mName);
-        ScopedDialogPresenter dialogs({DialogStep::Click(kCopy), DialogStep::Click(kIgnoreOnce)});
+        ScopedDialogPresenter dialogs({DialogStep::Click(kCopyButtonId), DialogStep::Click(kIgnoreOnceButtonId)});
         ShowAssertDialog(c.mTitle.c_str(), c.mDetails.c_str());
         ASSERT_FALSE(clipboard->Offered().empty());
         const UTF16String text = clipboard->Offered().back();
@@ -214,7 +205,7 @@ TEST_F(AssertDialogTest, ARefusingClipboardChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mName);
         utility::SetClipboard(c.mClipboard);
-        ScopedDialogPresenter dialogs({DialogStep::Click(kCopy), DialogStep::Click(kIgnoreAlways)});
+        ScopedDialogPresenter dialogs({DialogStep::Click(kCopyButtonId), DialogStep::Click(kIgnoreAlwaysButtonId)});
         EXPECT_EQ(ShowAssertDialog("t", "d"), kAssertIgnoreAlways);
         ASSERT_EQ(dialogs.Shown().size(), 1u);
         EXPECT_TRUE(dialogs.Shown()[0].mEnded);
@@ -234,7 +225,7 @@ TEST_F(AssertDialogTest, TheHeadlessDefaultShowsTheAssertAndAnswersNotShown) {
 }
 
 TEST_F(AssertDialogTest, ConcurrentAssertsGetADialogEach) {
-    ScopedDialogPresenter dialogs({DialogStep::Click(kIgnoreAlways)});
+    ScopedDialogPresenter dialogs({DialogStep::Click(kIgnoreAlwaysButtonId)});
     const int threads = velmora::testing::StressThreads();
     const int rounds = velmora::testing::StressCount(20);
     std::vector<int> wrong(static_cast<std::size_t>(threads), 0);
@@ -257,7 +248,7 @@ TEST_F(AssertDialogTest, ConcurrentAssertsGetADialogEach) {
 }
 
 TEST_F(AssertDialogTest, ConcurrentDisableSilencesEveryLaterAssert) {
-    ScopedDialogPresenter dialogs({DialogStep::Click(kDisableAsserts)});
+    ScopedDialogPresenter dialogs({DialogStep::Click(kDisableAssertsButtonId)});
     const int threads = velmora::testing::StressThreads();
     const int rounds = velmora::testing::StressCount(20);
     std::vector<int> wrong(static_cast<std::size_t>(threads), 0);

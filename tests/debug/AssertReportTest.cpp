@@ -26,17 +26,17 @@
 namespace velmora::debug {
 namespace {
 
+using impl::kDebugButtonId;
+using impl::kDetailsTextId;
+using impl::kDisableAssertsButtonId;
+using impl::kIgnoreAlwaysButtonId;
+using impl::kIgnoreOnceButtonId;
+using impl::kKillProcessButtonId;
 using velmora::testing::DialogStep;
 using velmora::testing::Narrow;
 using velmora::testing::RecordingTraceHandler;
 using velmora::testing::ScopedDialogPresenter;
 
-constexpr std::int32_t kDebug = 14200;
-constexpr std::int32_t kIgnoreOnce = 14201;
-constexpr std::int32_t kIgnoreAlways = 14202;
-constexpr std::int32_t kDisableAsserts = 14203;
-constexpr std::int32_t kKillProcess = 14204;
-constexpr std::int32_t kDetails = 14251;
 
 class AssertReportTest : public ::testing::Test {
 protected:
@@ -71,10 +71,10 @@ TEST_F(AssertReportTest, DecisionTable) {
         bool mDisables;
     };
     const Answer answers[] = {
-        {"Debug", {DialogStep::Click(kDebug)}, kAssertBreak, 0, false},
-        {"IgnoreOnce", {DialogStep::Click(kIgnoreOnce)}, kAssertIgnoreOnce, 0, false},
-        {"IgnoreAlways", {DialogStep::Click(kIgnoreAlways)}, kAssertIgnoreAlways, 0, false},
-        {"DisableAsserts", {DialogStep::Click(kDisableAsserts)}, kAssertIgnoreAlways, 0, true},
+        {"Debug", {DialogStep::Click(kDebugButtonId)}, kAssertBreak, 0, false},
+        {"IgnoreOnce", {DialogStep::Click(kIgnoreOnceButtonId)}, kAssertIgnoreOnce, 0, false},
+        {"IgnoreAlways", {DialogStep::Click(kIgnoreAlwaysButtonId)}, kAssertIgnoreAlways, 0, false},
+        {"DisableAsserts", {DialogStep::Click(kDisableAssertsButtonId)}, kAssertIgnoreAlways, 0, true},
         {"EndedWithMinusOne", {DialogStep::End(-1)}, kAssertIgnoreOnce, 0, false},
         {"EndedWithUnknownValue", {DialogStep::End(99)}, kAssertFailed, 1, false},
         {"NotShown", {DialogStep::Fail()}, kAssertIgnoreOnce, 0, false},
@@ -121,7 +121,7 @@ TEST_F(AssertReportTest, DecisionTable) {
 
 TEST_F(AssertReportTest, AnIgnoreAlwaysFlagAlreadySetStaysSet) {
     SetSwitch("true");
-    ScopedDialogPresenter dialogs({DialogStep::Click(kIgnoreOnce)});
+    ScopedDialogPresenter dialogs({DialogStep::Click(kIgnoreOnceButtonId)});
     bool ignoreAlways = true;
     EXPECT_FALSE(BreakAfterAssertDialog(ignoreAlways, "x", nullptr, "f", 1, "F"));
     EXPECT_TRUE(ignoreAlways);
@@ -130,7 +130,7 @@ TEST_F(AssertReportTest, AnIgnoreAlwaysFlagAlreadySetStaysSet) {
 TEST_F(AssertReportTest, StdoutModeWritesTitleAndTextALineEach) {
     SetSwitch("true");
     SetAssertWriteToStdOut(true);
-    ScopedDialogPresenter dialogs({DialogStep::Click(kDebug)});
+    ScopedDialogPresenter dialogs({DialogStep::Click(kDebugButtonId)});
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(DisplayAssert("Debug Assert failed!", "Expression: x\r\n"), kAssertIgnoreOnce);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Debug Assert failed!\nExpression: x\r\n\n");
@@ -160,14 +160,14 @@ TEST_F(AssertReportTest, DetailsTextWithAndWithoutAMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mName);
-        ScopedDialogPresenter dialogs({DialogStep::Click(kIgnoreOnce)});
+        ScopedDialogPresenter dialogs({DialogStep::Click(kIgnoreOnceButtonId)});
         bool ignoreAlways = false;
         EXPECT_FALSE(BreakAfterAssertDialog(ignoreAlways, "inCount <= 4", c.mMessage, "..\\src\\Table.cpp",
                                             -2147483649L, "Table::Grow"));
         ASSERT_EQ(dialogs.Shown().size(), 1u);
         const std::vector<utility::DialogItem> items = dialogs.Shown()[0].mDialog.mItems;
         EXPECT_EQ(Narrow(items[6].mText.mName), c.mDetails);
-        EXPECT_EQ(items[6].mId, kDetails);
+        EXPECT_EQ(items[6].mId, kDetailsTextId);
         EXPECT_EQ(Narrow(items[7].mText.mName), "Debug Assert failed!");
     }
 }
@@ -191,7 +191,7 @@ TEST_F(AssertReportTest, KillProcessEndsTheProcessWithStatus255) {
     EXPECT_EXIT(
         {
             SetSwitch("true");
-            ScopedDialogPresenter dialogs({DialogStep::Click(kKillProcess), DialogStep::Click(kIgnoreOnce)});
+            ScopedDialogPresenter dialogs({DialogStep::Click(kKillProcessButtonId), DialogStep::Click(kIgnoreOnceButtonId)});
             bool ignoreAlways = false;
             BreakAfterAssertDialog(ignoreAlways, "x", "m", "f", 1, "F");
             std::fputs("survived\n", stderr);
@@ -202,7 +202,7 @@ TEST_F(AssertReportTest, KillProcessEndsTheProcessWithStatus255) {
 TEST_F(AssertReportTest, ConcurrentAssertsAreAnsweredEach) {
     SetSwitch("true");
     RecordingTraceHandler traces;
-    ScopedDialogPresenter dialogs({DialogStep::Click(kIgnoreAlways)});
+    ScopedDialogPresenter dialogs({DialogStep::Click(kIgnoreAlwaysButtonId)});
     const int threads = velmora::testing::StressThreads();
     const int rounds = velmora::testing::StressCount(20);
     std::atomic<int> wrong{0};
