@@ -31,9 +31,10 @@ VELMORA_API bool BreakAfterAssertDialog(bool& ioIgnoreAlways, const char* inExpr
 /// is "true", the assert dialog asks the user, and kAssertIgnoreOnce is the answer without it.
 /// The dialog runs on a thread of its own while the caller waits; after Disable Asserts no
 /// dialog is shown again and the answer is kAssertIgnoreAlways; Kill Process ends the process
-/// at once with status 255. A dialog that cannot be shown (no presenter, no display, a presenter
-/// that fails or throws) answers kAssertIgnoreOnce. Thread-safe; an exception from the trace
-/// store or the debug database passes on.
+/// at once with status 255. A dialog that is not shown (no display; the headless default
+/// presenter, which leaves a dialog with two default buttons unanswered; a presenter that fails or
+/// throws) answers kAssertIgnoreOnce, never kAssertBreak. Thread-safe; an exception from the
+/// trace store or the debug database passes on.
 VELMORA_API long DisplayAssert(const char* inTitle, const char* inText);
 
 /// Turns stdout mode on or off for the whole process (off at load). Thread-safe.
