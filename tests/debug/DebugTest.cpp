@@ -3,9 +3,13 @@
 #include "velmora/debug/Debug.h"
 
 #include "velmora/config/Errors.h"
+#include "velmora/debug/TraceManager.h"
+#include "velmora/threads/Thread.h"
 #include "platform/Debugger.h"
 #include "platform/Dialog.h"
+#include "tests/support/PrefDirFiles.h"
 #include "tests/support/RecordingErrorManager.h"
+#include "tests/support/RecordingTraceHandler.h"
 #include "tests/support/ScriptedDialogPresenter.h"
 #include "tests/support/StressScale.h"
 #include "tests/support/UnitStrings.h"
@@ -233,6 +237,57 @@ TEST_F(ContractDialogTest, ConcurrentFailuresGetADialogEach) {
             EXPECT_EQ(std::count(texts.begin(), texts.end(), text), 1) << text;
         }
     }
+}
+
+class ContractDialogTraceTest : public testing::PrefDirFiles {
+protected:
+    ~ContractDialogTraceTest() override { EnableContractDialog(); }
+};
+
+TEST_F(ContractDialogTraceTest, TheMessageIsTracedBeforeTheDialogShows) {
+    testing::RecordingTraceHandler traces;
+    std::size_t tracedBeforeDialog = 0;
+    ScopedDialogPresenter dialogs(
+        {DialogStep::Call([&] { tracedBeforeDialog = traces.Texts().size(); }), DialogStep::Click(kContinue)});
+    EXPECT_FALSE(BreakAfterContractDialog("x", "a/b.cpp", 12));
+    const std::string id = std::to_string(threads::GetCurrentThreadID());
+    // The message ends in CR LF already, so the line ends in two.
+    EXPECT_EQ(traces.Texts(), (std::vector<std::string>{"<" + id + "> <Message> <0> [a/b.cpp-12]\r\n\r\n"}));
+    EXPECT_EQ(tracedBeforeDialog, 1u);
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(ReadPref("Trace Database.txt"), "Master\t1\t10\r\nMessage\t1\t5\r\n");
+}
+
+TEST_F(ContractDialogTraceTest, MessageCategoryOffStillShowsTheDialog) {
+    WritePref("Trace Database.txt", "Message\t0\t5\r\n");
+    testing::RecordingTraceHandler traces;
+    ScopedDialogPresenter dialogs({DialogStep::Click(kContinue)});
+    EXPECT_FALSE(BreakAfterContractDialog("x", "file", 1));
+    utility::ThreadSafeMessageDialog("text");
+    EXPECT_TRUE(traces.Texts().empty());
+    EXPECT_EQ(dialogs.Shown().size(), 2u);
+}
+
+TEST_F(ContractDialogTraceTest, SwitchedOffDialogsTraceNothing) {
+    testing::RecordingTraceHandler traces;
+    ScopedDialogPresenter dialogs({DialogStep::Click(kContinue)});
+    RecordingErrorManager errors;
+    DisableContractDialog();
+    EXPECT_FALSE(BreakAfterContractDialog("x", "file", 1));
+    EXPECT_TRUE(FailRangeCheck());
+    EXPECT_TRUE(traces.Texts().empty());
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_FALSE(PrefExists("Trace Database.txt"));
+}
+
+TEST_F(ContractDialogTraceTest, AStoreThatCannotBeReadKeepsTheDialog) {
+    // A folder where the store file should be: reading it fails inside the trace.
+    MakeFolder(PrefPath("Trace Database.txt"));
+    testing::RecordingTraceHandler traces;
+    ScopedDialogPresenter dialogs({DialogStep::Click(kContinue)});
+    utility::ThreadSafeMessageDialog("text");
+    EXPECT_TRUE(traces.Texts().empty());
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
 }
 
 TEST(AddressPredicateTest, NullIsValidOnlyWhenAllowed) {
