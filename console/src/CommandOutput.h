@@ -4,18 +4,18 @@
 #include "velmora/TextStreams.h"
 #include "velmora/UTFString.h"
 #include "velmora/console/Command.h"
+#include "velmora/debug/TraceManager.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace velmora::console::impl {
 
 // Texts of the built-ins are constexpr char16_t views, so no string object has to be built at
-// load. char16_t and the streams' unsigned short are distinct types: units are copied one by one.
+// load; char16_t and the strings' unsigned short are distinct types, converted as the literal does.
 inline UTF16String ToUTF16String(std::u16string_view inText) {
-    UTF16String result(inText.size(), 0);
-    for (std::size_t i = 0; i < inText.size(); ++i) result[i] = static_cast<unsigned short>(inText[i]);
-    return result;
+    return literals::operator""_u16(inText.data(), inText.size());
 }
 
 inline void Put(UTF16OutputStream& ioOut, std::u16string_view inText) {
@@ -25,7 +25,9 @@ inline void Put(UTF16OutputStream& ioOut, std::u16string_view inText) {
 // Literals and pointers come here: a pointer would rather convert to bool than to a view.
 inline void Put(UTF16OutputStream& ioOut, const char16_t* inText) { Put(ioOut, std::u16string_view(inText)); }
 
-inline void Put(UTF16OutputStream& ioOut, const UTF16String& inText) { ioOut.write(inText.data(), inText.size()); }
+inline void Put(UTF16OutputStream& ioOut, const UTF16String& inText) {
+    ioOut.write(inText.data(), inText.size());
+}
 
 // Numbers go through the stream's own insertion. No overload for bool or a unit type: on a
 // 16-bit stream those would print as numbers.
@@ -34,11 +36,7 @@ inline void Put(UTF16OutputStream& ioOut, unsigned long long inNumber) { ioOut <
 void Put(UTF16OutputStream&, bool) = delete;
 void Put(UTF16OutputStream&, char16_t) = delete;
 
-inline void EndLine(UTF16OutputStream& ioOut) {
-    ioOut.put(u'\r');
-    ioOut.put(u'\n');
-    ioOut.flush();
-}
+inline void EndLine(UTF16OutputStream& ioOut) { ioOut << EndlCRLF; }
 
 /// Writes the parts one after the other, then CR LF.
 template <class... Parts>

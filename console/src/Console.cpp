@@ -3,7 +3,9 @@
 
 #include "console/src/CommandMap.h"
 #include "console/src/CommandOutput.h"
+#include "console/src/DebugCommands.h"
 #include "console/src/FileSupportCommands.h"
+#include "console/src/TraceCommands.h"
 #include "velmora/console/CommandRegistry.h"
 #include "velmora/console/Tokenizer.h"
 
@@ -30,6 +32,15 @@ constexpr Builtin BuiltinOf() {
 
 // In the order of registration.
 constexpr Builtin kBuiltins[] = {
+    BuiltinOf<commands::debug::Get>(),
+    BuiltinOf<commands::debug::List>(),
+    BuiltinOf<commands::debug::Set>(),
+    BuiltinOf<commands::debug::Clear>(),
+    BuiltinOf<commands::trace::Set>(),
+    BuiltinOf<commands::trace::Get>(),
+    BuiltinOf<commands::trace::GetCategories>(),
+    BuiltinOf<commands::trace::SetMaster>(),
+    BuiltinOf<commands::trace::GetMaster>(),
     BuiltinOf<commands::filesupport::ListDirs>(),
     BuiltinOf<commands::filesupport::ListVols>(),
     BuiltinOf<commands::filesupport::FileExists>(),
@@ -67,7 +78,8 @@ void Initialize() {
 }
 
 void Terminate() {
-    for (const Builtin& builtin : kBuiltins) delete CommandRegistry::UnregisterCommand(ToUTF16String(builtin.mName));
+    for (const Builtin& builtin : kBuiltins)
+        delete CommandRegistry::UnregisterCommand(ToUTF16String(builtin.mName));
 }
 
 }  // namespace velmora::console

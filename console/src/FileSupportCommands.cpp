@@ -16,9 +16,9 @@
 namespace velmora::commands::filesupport {
 namespace {
 
-using utility::AsciiToUTF16;
 using console::impl::Line;
 using console::impl::Put;
+using utility::AsciiToUTF16;
 using velmora::filesupport::Dir;
 using velmora::filesupport::File;
 
@@ -74,18 +74,26 @@ struct CycleLabels {
 
 // The leading blanks are part of the output; the first comparison has one blank fewer.
 constexpr CycleLabels kFileCycle = {
-    u"     File.Delete: ",       u"     File.Create: ",
-    u"     File.Created: ",      u"     File.Modified: ",
-    u"     other = File",        u"    other == File ",
-    u"     other.Rename( 'house' ) ", u"     other == File ",
+    u"     File.Delete: ",
+    u"     File.Create: ",
+    u"     File.Created: ",
+    u"     File.Modified: ",
+    u"     other = File",
+    u"    other == File ",
+    u"     other.Rename( 'house' ) ",
+    u"     other == File ",
     u"     other.Rename( File.GetName() ) ",
 };
 
 constexpr CycleLabels kDirCycle = {
-    u"     Dir.Delete: ",       u"     Dir.Create: ",
-    u"     Dir.Created: ",      u"     Dir.Modified: ",
-    u"     otherDir = Dir",     u"    otherDir == Dir ",
-    u"     otherDir.Rename( 'house' ) ", u"     otherDir == Dir ",
+    u"     Dir.Delete: ",
+    u"     Dir.Create: ",
+    u"     Dir.Created: ",
+    u"     Dir.Modified: ",
+    u"     otherDir = Dir",
+    u"    otherDir == Dir ",
+    u"     otherDir.Rename( 'house' ) ",
+    u"     otherDir == Dir ",
     u"     otherDir.Rename( Dir.GetName() ) ",
 };
 

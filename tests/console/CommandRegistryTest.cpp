@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace velmora::console {
 namespace {
@@ -94,10 +95,28 @@ std::string Listing() {
     return out.Take();
 }
 
+// Registers through Register and withdraws everything at the end: the registry never destroys
+// an object itself, so one left behind would be reported as a leak.
+class CommandRegistryTest : public ::testing::Test {
+protected:
+    void Register(const UTF16String& inName, const UTF16String& inHelp, CommandFactory inFactory) {
+        CommandRegistry::RegisterCommand(inName, inHelp, inFactory);
+        mNames.push_back(inName);
+    }
+    void TearDown() override {
+        for (const UTF16String& name : mNames) delete CommandRegistry::UnregisterCommand(name);
+    }
+
+private:
+    std::vector<UTF16String> mNames;
+};
+
+using ExecuteCommandTest = CommandRegistryTest;
+
 const std::string kEmptyListing = "Currently installed commands.\r\n" + std::string(29, '-') + "\r\n\r\n";
 
-TEST(ExecuteCommandTest, SplitsAtTheFirstBlankAndTrimsBlanksAndTabs) {
-    CommandRegistry::RegisterCommand(u"echo"_u16, u"echo <text>"_u16, NewRecording<gFirst>);
+TEST_F(ExecuteCommandTest, SplitsAtTheFirstBlankAndTrimsBlanksAndTabs) {
+    Register(u"echo"_u16, u"echo <text>"_u16, NewRecording<gFirst>);
     struct Case {
         const char* mName;
         const char* mLine;
@@ -137,8 +156,8 @@ TEST(ExecuteCommandTest, SplitsAtTheFirstBlankAndTrimsBlanksAndTabs) {
     EXPECT_EQ(gFirst.mCreated, 1);
 }
 
-TEST(CommandRegistryTest, CreatesAtTheFirstRunAndReusesTheObject) {
-    CommandRegistry::RegisterCommand(u"Count.Me"_u16, u"count help"_u16, NewRecording<gFirst>);
+TEST_F(CommandRegistryTest, CreatesAtTheFirstRunAndReusesTheObject) {
+    Register(u"Count.Me"_u16, u"count help"_u16, NewRecording<gFirst>);
     EXPECT_EQ(gFirst.mCreated, 0) << "registration creates nothing";
 
     EXPECT_TRUE(Execute(u"COUNT.ME one"_u16).mRan);
@@ -151,21 +170,22 @@ TEST(CommandRegistryTest, CreatesAtTheFirstRunAndReusesTheObject) {
     EXPECT_EQ(gFirst.mDestroyed, 0);
 }
 
-TEST(CommandRegistryTest, ANameInOtherLetterCaseKeepsTheFirstRegistration) {
-    CommandRegistry::RegisterCommand(u"dup"_u16, u"first help"_u16, NewRecording<gFirst>);
-    CommandRegistry::RegisterCommand(u"DUP"_u16, u"second help"_u16, NewRecording<gSecond>);
-    CommandRegistry::RegisterCommand(u"dup"_u16, u"third help"_u16, NewRecording<gSecond>);
+TEST_F(CommandRegistryTest, ANameInOtherLetterCaseKeepsTheFirstRegistration) {
+    Register(u"dup"_u16, u"first help"_u16, NewRecording<gFirst>);
+    Register(u"DUP"_u16, u"second help"_u16, NewRecording<gSecond>);
+    Register(u"dup"_u16, u"third help"_u16, NewRecording<gSecond>);
 
-    EXPECT_EQ(Listing(), "Currently installed commands.\r\n" + std::string(29, '-') + "\r\nfirst help\r\n\r\n");
+    EXPECT_EQ(Listing(),
+              "Currently installed commands.\r\n" + std::string(29, '-') + "\r\nfirst help\r\n\r\n");
     EXPECT_TRUE(Execute(u"Dup x"_u16).mRan);
     EXPECT_EQ(gFirst.mRuns, 1);
     EXPECT_EQ(gFirst.mName, "dup");
     EXPECT_EQ(gSecond.mCreated, 0);
 }
 
-TEST(CommandRegistryTest, UnregisterRemovesTheEntryAndHandsOutTheObject) {
-    CommandRegistry::RegisterCommand(u"never.ran"_u16, u"never ran"_u16, NewRecording<gFirst>);
-    CommandRegistry::RegisterCommand(u"has.run"_u16, u"has run"_u16, NewRecording<gSecond>);
+TEST_F(CommandRegistryTest, UnregisterRemovesTheEntryAndHandsOutTheObject) {
+    Register(u"never.ran"_u16, u"never ran"_u16, NewRecording<gFirst>);
+    Register(u"has.run"_u16, u"has run"_u16, NewRecording<gSecond>);
     EXPECT_TRUE(Execute(u"has.run"_u16).mRan);
 
     // A command that never ran has no object, and its entry goes too: it must not keep a
@@ -185,23 +205,23 @@ TEST(CommandRegistryTest, UnregisterRemovesTheEntryAndHandsOutTheObject) {
     EXPECT_EQ(CommandRegistry::UnregisterCommand(u"has.run"_u16), nullptr);
     EXPECT_EQ(CommandRegistry::UnregisterCommand(u"unknown"_u16), nullptr);
 
-    CommandRegistry::RegisterCommand(u"has.run"_u16, u"has run"_u16, NewRecording<gSecond>);
+    Register(u"has.run"_u16, u"has run"_u16, NewRecording<gSecond>);
     EXPECT_TRUE(Execute(u"has.run"_u16).mRan);
     EXPECT_EQ(gSecond.mCreated, 2) << "registered again, it gets a new object";
     delete CommandRegistry::UnregisterCommand(u"has.run"_u16);
 }
 
-TEST(CommandRegistryTest, AFactoryGivingNullIsAskedAgain) {
-    CommandRegistry::RegisterCommand(u"null"_u16, u"null help"_u16, NoCommand);
+TEST_F(CommandRegistryTest, AFactoryGivingNullIsAskedAgain) {
+    Register(u"null"_u16, u"null help"_u16, NoCommand);
     EXPECT_EQ(Execute(u"null x"_u16).mRan, false);
     EXPECT_EQ(Execute(u"null x"_u16).mRan, false);
     EXPECT_EQ(gNullCalls, 2);
     EXPECT_EQ(CommandRegistry::UnregisterCommand(u"null"_u16), nullptr);
 }
 
-TEST(CommandRegistryTest, ExceptionsPassThroughAndTheRegistryKeepsItsState) {
-    CommandRegistry::RegisterCommand(u"bad.factory"_u16, u"bad factory"_u16, ThrowingFactory);
-    CommandRegistry::RegisterCommand(u"bad.execute"_u16, u"bad execute"_u16, NewFailing);
+TEST_F(CommandRegistryTest, ExceptionsPassThroughAndTheRegistryKeepsItsState) {
+    Register(u"bad.factory"_u16, u"bad factory"_u16, ThrowingFactory);
+    Register(u"bad.execute"_u16, u"bad execute"_u16, NewFailing);
 
     velmora::testing::ConsoleCapture out;
     EXPECT_THROW(ExecuteCommand(u"bad.factory"_u16, out.Stream()), std::runtime_error);
@@ -214,25 +234,26 @@ TEST(CommandRegistryTest, ExceptionsPassThroughAndTheRegistryKeepsItsState) {
     EXPECT_TRUE(out.Units().empty());
 }
 
-TEST(CommandRegistryTest, ListsHelpTextsInTheOrderOfTheNames) {
+TEST_F(CommandRegistryTest, ListsHelpTextsInTheOrderOfTheNames) {
     // Only A-Z fold: '[' and '_' sort between upper and lower case in raw units but before
     // every letter here, and Latin-1 capitals stay apart from their small letters.
-    const char16_t* const names[] = {u"beta", u"Zed", u"alpha.x", u"Alpha", u"_under", u"[x", u"\u00E4rger",
-                                     u"\u00C4rger"};
+    const char16_t* const names[] = {u"beta",   u"Zed", u"alpha.x",    u"Alpha",
+                                     u"_under", u"[x",  u"\u00E4rger", u"\u00C4rger"};
     for (const char16_t* name : names) {
         UTF16String text;
         for (const char16_t* unit = name; *unit != 0; ++unit) text.push_back(*unit);
-        CommandRegistry::RegisterCommand(text, text, NewRecording<gFirst>);
+        Register(text, text, NewRecording<gFirst>);
     }
-    const UTF16String expected = u"Currently installed commands.\r\n-----------------------------\r\n"
-                                 u"[x\r\n_under\r\nAlpha\r\nalpha.x\r\nbeta\r\nZed\r\n\u00C4rger\r\n\u00E4rger\r\n\r\n"_u16;
+    const UTF16String expected =
+        u"Currently installed commands.\r\n-----------------------------\r\n"
+        u"[x\r\n_under\r\nAlpha\r\nalpha.x\r\nbeta\r\nZed\r\n\u00C4rger\r\n\u00E4rger\r\n\r\n"_u16;
     velmora::testing::ConsoleCapture out;
     ListCommands(out.Stream());
     EXPECT_EQ(out.Units(), expected) << Hex(out.Units());
     EXPECT_EQ(out.Flushes(), 11) << "every line is flushed";
 }
 
-TEST(CommandRegistryTest, AnEmptyTableListsTheHeadingOnly) { EXPECT_EQ(Listing(), kEmptyListing); }
+TEST_F(CommandRegistryTest, AnEmptyTableListsTheHeadingOnly) { EXPECT_EQ(Listing(), kEmptyListing); }
 
 TEST(CaseInsensitiveLessTest, FoldsAsciiLettersOnly) {
     const CaseInsensitiveLess less;

@@ -1,14 +1,12 @@
 // The file-support console commands on a tree of the test case's own.
 #include "velmora/console/Console.h"
 
-#include "velmora/config/ClientIdentity.h"
 #include "velmora/filesupport/CommonDirs.h"
 #include "velmora/filesupport/Dir.h"
 #include "velmora/filesupport/File.h"
 #include "velmora/filesupport/FileExceptions.h"
 
-#include "tests/support/ConsoleCapture.h"
-#include "tests/support/TempDir.h"
+#include "tests/console/BuiltinCommandsFixture.h"
 #include "tests/support/UnitStrings.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +25,6 @@ namespace {
 using filesupport::Dir;
 using filesupport::File;
 using velmora::testing::Narrow;
-using velmora::testing::WidenAscii;
 
 // A line of an expected transcript; "{T}" stands for a file time (decimal digits).
 bool LineMatches(const std::string& inActual, std::string_view inExpected) {
@@ -54,41 +51,35 @@ void ExpectTranscript(const std::string& inActual, const std::vector<std::string
             << "line " << i + 1 << ": \"" << actual[i] << "\", expected \"" << inLines[i] << "\"";
 }
 
-class FileSupportCommandsTest : public velmora::testing::TempDir {
+class FileSupportCommandsTest : public velmora::testing::BuiltinCommandsFixture {
 protected:
-    void SetUp() override { Initialize(); }
-
-    std::string Run(const std::string& inLine) {
-        EXPECT_TRUE(ExecuteCommand(WidenAscii(inLine), mOut.Stream())) << inLine;
-        return mOut.Take();
-    }
     std::string At(std::string_view inRelative) const { return Narrow(Path(inRelative)); }
 
     static std::string Reported(const std::exception& inException) {
         return std::string("   ") + inException.what();
     }
-
-    velmora::testing::ConsoleCapture mOut;
 };
 
 TEST_F(FileSupportCommandsTest, AnExistingFileIsReportedWithoutATestCycle) {
     MakeFolder("dir");
     Write("dir/Notes.TXT", "keep");
     ExpectTranscript(Run("filesupport.file " + At("dir/Notes.TXT")),
-                     {"File.FullPath: " + At("dir/Notes.TXT"),
-                      "    found.",
-                      "   File.Created: {T}",
-                      "   File.Modified: {T}",
-                      " File.GetName: Notes.TXT",
-                      " File.GetTitle: Notes",
-                      " File.GetExtension: .TXT",
-                      " File.GetExtension toLower: .txt",
-                      " Parent.FullPath: " + At("dir"),
-                      "    found",
-                      "   Dir.Created: {T}",
-                      "   Dir.Modified: {T}",
-                      " Dir.GetName: dir",
-                      ""});
+                     {
+                         "File.FullPath: " + At("dir/Notes.TXT"),
+                         "    found.",
+                         "   File.Created: {T}",
+                         "   File.Modified: {T}",
+                         " File.GetName: Notes.TXT",
+                         " File.GetTitle: Notes",
+                         " File.GetExtension: .TXT",
+                         " File.GetExtension toLower: .txt",
+                         " Parent.FullPath: " + At("dir"),
+                         "    found",
+                         "   Dir.Created: {T}",
+                         "   Dir.Modified: {T}",
+                         " Dir.GetName: dir",
+                         "",
+                     });
     EXPECT_EQ(Read("dir/Notes.TXT"), "keep");
     EXPECT_EQ(Names("dir"), (std::set<std::string>{"Notes.TXT"}));
 }
@@ -231,9 +222,6 @@ TEST_F(FileSupportCommandsTest, DirReportsTheFolderAndItsParent) {
 }
 
 TEST_F(FileSupportCommandsTest, ListDirsWritesTheElevenFoldersInOrder) {
-    config::SetCompanyName(u"Maker"_u16);
-    config::SetClientName(u"Tool"_u16);
-    config::SetClientInternalVersion(u"3"_u16);
     filesupport::commondirs::SetAppDirOverride(Dir(Path("app")));
     filesupport::commondirs::SetExecutableDirOverride(Dir(Path("exe")));
     filesupport::commondirs::SetResourcesDirOverride(Dir(Path("res")));
@@ -241,18 +229,13 @@ TEST_F(FileSupportCommandsTest, ListDirsWritesTheElevenFoldersInOrder) {
     filesupport::commondirs::SetRequiredPluginsDirOverride(Dir(Path("req")));
     const std::string commonFiles = Narrow(Dir::CommonFilesDir().FullPath());
     ExpectTranscript(Run("filesupport.listdirs ignored"),
-                     {"App Dir = \t\t" + At("app"),
-                      "Executable Dir = \t\t" + At("exe"),
-                      "Resources Dir = \t\t" + At("res"),
-                      "Package Dir = \t\t" + At("app"),
-                      "Common Files Dir = \t\t" + commonFiles,
-                      "Plugins Dir = \t\t" + At("plug"),
-                      "Required Plugins Dir = \t\t" + At("req"),
-                      "User Docs Dir = \t\t" + At("home"),
-                      "Temp Dir = \t\t" + At("tmp"),
-                      "Pref Dir = \t\t" + At("config/Maker/Tool/3"),
+                     {"App Dir = \t\t" + At("app"), "Executable Dir = \t\t" + At("exe"),
+                      "Resources Dir = \t\t" + At("res"), "Package Dir = \t\t" + At("app"),
+                      "Common Files Dir = \t\t" + commonFiles, "Plugins Dir = \t\t" + At("plug"),
+                      "Required Plugins Dir = \t\t" + At("req"), "User Docs Dir = \t\t" + At("home"),
+                      "Temp Dir = \t\t" + At("tmp"), "Pref Dir = \t\t" + At("config/Maker/Tool/1"),
                       "Global Pref Dir = \t\t" + At("config")});
-    EXPECT_TRUE(Exists("config/Maker/Tool/3")) << "asking for the preferences folder creates it";
+    EXPECT_TRUE(Exists("config/Maker/Tool/1")) << "asking for the preferences folder creates it";
 }
 
 TEST_F(FileSupportCommandsTest, ListVolsWritesEachVolumeOnceIndented) {

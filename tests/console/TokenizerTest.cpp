@@ -86,7 +86,13 @@ TEST(TrimTest, RemovesBlanksAndTabsOnly) {
         {"BlanksAndTabs", u" \t a b\t \t"_u16, "a b\t \t", " \t a b", "a b"},
         {"OnlyTrimUnits", u" \t \t"_u16, "", "", ""},
         {"OtherWhiteSpaceStays", u"\r\n\v a \f\n"_u16, "\r\n\v a \f\n", "\r\n\v a \f\n", "\r\n\v a \f\n"},
-        {"NbspStays", u"\u00A0a\u00A0"_u16, "\xA0" "a\xA0", "\xA0" "a\xA0", "\xA0" "a\xA0"},
+        {"NbspStays", u"\u00A0a\u00A0"_u16,
+         "\xA0"
+         "a\xA0",
+         "\xA0"
+         "a\xA0",
+         "\xA0"
+         "a\xA0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mName);

@@ -21,7 +21,8 @@ namespace velmora::console::CommandRegistry {
 
 /// Adds a command that inFactory creates at its first run. A name already registered in any
 /// letter case is left as it is (name, help, factory and object); nothing is reported.
-VELMORA_API void RegisterCommand(const UTF16String& inName, const UTF16String& inHelp, CommandFactory inFactory);
+VELMORA_API void RegisterCommand(const UTF16String& inName, const UTF16String& inHelp,
+                                 CommandFactory inFactory);
 
 /// Removes the command's entry and hands its object to the caller, who destroys it; null when
 /// the command never ran or is not registered. Call it for each command of a plug-in before the
