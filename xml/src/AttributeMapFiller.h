@@ -31,7 +31,7 @@ private:
 
     static constexpr std::size_t kRemembered = 8;
 
-    const AttributeMap mNoAttributes;
+    const AttributeMap mNoAttributes{};
     AttributeMap mAttributes;  // of the last tag that had any
     std::vector<AttributeMap::node_type> mSpareNodes;
     AttributeMap::iterator mFound[kRemembered];  // where each attribute was found; the first mFoundCount are valid
