@@ -105,8 +105,8 @@ public:
     /// Raises std::bad_alloc when no chunk can be had. Thread-safe.
     std::uint32_t AllocateBlocks(void** outBlocks, std::uint32_t inCount) { return AllocateImpl(outBlocks, inCount); }
 
-    /// Takes back inCount blocks at once, each one handed out by this manager and not yet taken
-    /// back: a thread cache's flush. Thread-safe.
+    /// Takes back inCount blocks (at least one) at once, each one handed out by this manager and
+    /// not yet taken back: a thread cache's flush. Thread-safe.
     void DisposeBlocks(void* const* inBlocks, std::uint32_t inCount) {
         bool releaseWanted = false;
         if (!FastDisposeBlocks(inBlocks, inCount, releaseWanted)) {

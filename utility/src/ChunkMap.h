@@ -48,19 +48,18 @@ public:
                                                std::uint32_t inBlockSize) noexcept {
         const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(inAddress);
         const std::uintptr_t page = address >> kPageBits;
-        if (page >= kPageCount) return 0;
-        Leaf* leaf = std::atomic_ref<Leaf*>(mLeaves[page >> kLeafBits]).load(std::memory_order_acquire);
+        // An address beyond the 47 bits wraps onto some leaf; no chunk there can hold it.
+        Leaf* leaf = std::atomic_ref<Leaf*>(mLeaves[(page >> kLeafBits) % kLeafCount]).load(std::memory_order_acquire);
         if (leaf == nullptr) return 0;
         Slot& slot = leaf->mSlots[inLevel][page % kLeafPages];
         const std::uint64_t last = std::atomic_ref<std::uint64_t>(slot.mLast).load(std::memory_order_relaxed);
         const std::uint64_t first = std::atomic_ref<std::uint64_t>(slot.mFirst).load(std::memory_order_relaxed);
         // The chunk that reaches the page's end holds the address unless it starts above it (a
         // missing one has base 0, which wraps below). Chosen by a mask, not a branch: within a
-        // chunk that starts inside a page, either way is as likely.
+        // chunk that starts inside a page, either way is as likely. No chunk has size 0.
         const std::uint64_t useLast = std::uint64_t{0} - static_cast<std::uint64_t>(BaseOf(last) - 1 < address);
         const std::uint64_t entry = (last & useLast) | (first & ~useLast);
-        const bool holds = entry != 0 && address - BaseOf(entry) < SizeOf(entry) &&
-                           (entry >> kAddressBits) == inBlockSize / 4;
+        const bool holds = address - BaseOf(entry) < SizeOf(entry) && (entry >> kAddressBits) == inBlockSize / 4;
         return holds ? BaseOf(entry) : 0;
     }
 
