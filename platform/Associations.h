@@ -16,13 +16,18 @@ namespace velmora::platform::assoc {
 ///
 /// On Linux the answer comes from the freedesktop MIME database, read afresh at every call: the
 /// extension's MIME type from the shared-mime-info "globs2" files (the highest weight wins;
-/// ASCII case is ignored unless the glob is marked "cs"), the default application for that type
-/// from the "mimeapps.list" files ("[Default Applications]"; the "mimeinfo.cache" files when
-/// none names an installed one), and that application's desktop file, whose Exec line gives the
-/// program (looked up on PATH when it names no folder) and the arguments. The folders are
-/// those of XDG_DATA_HOME, XDG_DATA_DIRS, XDG_CONFIG_HOME, XDG_CONFIG_DIRS and
-/// XDG_CURRENT_DESKTOP, with the usual defaults. Thread-safe while no thread changes the
-/// environment.
+/// ASCII case is ignored unless the glob is marked "cs"; "__NOGLOBS__" drops a type's globs
+/// from the folders of lower precedence), then the application for that type from the
+/// "mimeapps.list" files and the "mimeinfo.cache" files: the first installed one of any list's
+/// "[Default Applications]", else the first installed one of the "[Added Associations]" and
+/// caches in precedence order, less what a "[Removed Associations]" of the same or a higher
+/// list removed. A type without an application takes that of the nearest type it is a
+/// subclass of (the "subclasses" files). A desktop id may name a file in a folder below
+/// "applications" ("kde4-x.desktop" for kde4/x.desktop). The application's desktop file gives
+/// the program of its Exec line (looked up on PATH when it names no folder) and the arguments.
+/// The folders are those of XDG_DATA_HOME, XDG_DATA_DIRS, XDG_CONFIG_HOME, XDG_CONFIG_DIRS and
+/// XDG_CURRENT_DESKTOP, with the usual defaults; a relative one counts as unset. Thread-safe
+/// while no thread changes the environment.
 std::optional<UTF16String> OpenCommandForExtension(PathView inExtension);
 
 /// What answers instead of the system in a test: given the extension, a raw command line or

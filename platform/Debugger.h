@@ -13,6 +13,11 @@ bool IsDebuggerAttached() noexcept;
 /// is attached, so it never ends an undebugged process. Thread-safe.
 void BreakIntoDebugger() noexcept;
 
+namespace testing {
+/// How many times BreakIntoDebugger has been called in this process. Only tests call this.
+long BreakIntoDebuggerCalls() noexcept;
+}  // namespace testing
+
 namespace impl {
 /// The tracer's process id from the text of a process status file, 0 when the text names none.
 long ParseTracerPid(std::string_view inStatus) noexcept;

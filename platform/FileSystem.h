@@ -79,6 +79,9 @@ struct EntryInfo {
     EntryKind mKind = EntryKind::kOther;
     std::uint64_t mSize = 0;  ///< bytes of a regular file (or of a link's own text), else 0
     bool mReadOnly = false;   ///< no write bit is set; root writes such a file all the same
+    /// Together they name the entry itself, whatever path leads to it.
+    std::uint64_t mDevice = 0;
+    std::uint64_t mInode = 0;
 };
 
 /// Describes the entry at inPath; with inFollowLinks false a symbolic link (a dangling one too)
@@ -108,6 +111,21 @@ Status ListFolder(PathView inFolder, std::vector<FolderEntry>& ioEntries);
 
 /// Removes an empty folder.
 Status RemoveDir(PathView inPath);
+
+/// Where RemoveTree stopped.
+struct TreeFailure {
+    UTF16String mPath;       ///< the entry that could not be removed: inFolder, "/", the names below
+    bool mIsFolder = false;  ///< a folder (it could not be opened, read or removed), else a file
+};
+
+/// Removes the folder at inFolder with everything in it, without ever leaving it: entries are
+/// told apart without following links, so a symbolic link (to a folder too) is removed as a
+/// link and what it leads to stays. In each folder, the non-folders first, then the
+/// subfolders, each group in the byte order of the names, then the folder itself. The first
+/// failure stops the walk and is described by outFailure (written only on failure); what was
+/// removed stays removed. inFolder itself must be a folder, not a link to one. Refuses the
+/// empty path and the root of the file system, however spelled, with kAccessDenied.
+Status RemoveTree(PathView inFolder, TreeFailure& outFailure);
 
 /// Creates one folder (its parent must exist). Fails with kAlreadyExists when a folder of that
 /// name exists already, and with kFileExists when a file, a device or a link that does not lead
@@ -203,7 +221,8 @@ enum class Call : std::uint8_t {
     kMoveNoReplace,
     kQueryTimes,
     kQuerySize,
-    kListFolder,
+    kListFolder,  ///< ListFolder, and RemoveTree's opening of each folder
+    kRemoveTree,  ///< each removal of RemoveTree, matched by the entry's path
     // The steps of an AtomicSave, matched by the target as passed to Begin.
     kCreateTemporary,
     kSyncContent,

@@ -91,4 +91,16 @@ private:
     ContentHandler& mHandler;
 };
 
+namespace testing {
+
+/// How the last ParseFile on this thread handed its file to the parser: the parse calls it made
+/// and the most bytes one call handed over. Only tests read it.
+struct FileFeed {
+    std::uint64_t mParseCalls = 0;
+    std::size_t mLargestPiece = 0;
+};
+FileFeed LastFileFeed() noexcept;
+
+}  // namespace testing
+
 }  // namespace velmora::platform::sax

@@ -21,8 +21,11 @@
 ///
 /// Every constructor imbues the process's global locale together with the text-unit facets of
 /// velmora/TextFacets.h, without which the standard library cannot insert or extract a number
-/// or a bool on these units. imbue on the classes adds those facets again; a locale imbued
-/// through a reference to a standard base lacks them, and number insertion then sets badbit.
+/// or a bool on these units; facets the locale already has for the unit type (a host's own)
+/// are kept. The UTF-16 streams punctuate numbers as the locale's numpunct<wchar_t>, the UTF-8
+/// ones as its numpunct<char>. imbue on the classes adds the missing facets again; a locale
+/// imbued through a reference to a standard base lacks them, and number insertion then sets
+/// badbit.
 ///
 /// On a 16-bit stream, o << 'x' writes "120": the standard widens the char to a unit, which
 /// then goes to the member insertion for unsigned short, a number. Write characters with put,

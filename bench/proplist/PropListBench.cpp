@@ -1,15 +1,18 @@
 // Reading and writing a 10 MB prop.map document: velmora's parser and reader against raw expat
 // (the parser underneath, so the ceiling), libxml2's SAX and pugixml; velmora's writer against
-// a hand-written std::string writer of the same bytes.
+// a hand-written std::string writer of the same bytes. Then a document with one 20 MB token,
+// loaded from a file against the same document read from memory.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <libxml/parser.h>
 #include <pugixml.hpp>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <list>
 #include <memory>
 #include <string>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "velmora/proplist/PropList.h"
+#include "velmora/proplist/PropListUtils.h"
 #include "velmora/proplist/PropListXMLHandler.h"
 #include "velmora/xml/MSXMLParser.h"
 #include "velmora/xml/XMLUtils.h"
@@ -283,6 +287,83 @@ void BM_WriteHandWrittenString(benchmark::State& ioState) {
     Throughput(ioState);
 }
 
+// One token of 20 MB in an otherwise small document: a comment between two pairs, or an
+// attribute value of the root element. Loading it from a file must cost what reading it from
+// memory does.
+enum HugeTokenKind { kHugeComment = 0, kHugeAttribute = 1 };
+
+std::string HugeTokenDocument(int inToken) {
+    const std::string filler(20u << 20, 'x');
+    const std::string pair = "<prop.pair>\n<key>a</key>\n<true/>\n</prop.pair>\n";
+    std::string document = "<?xml version='1.0'?>\n<prop.map version='4'";
+    if (inToken == kHugeAttribute) document += " note='" + filler + "'";
+    document += ">\n<prop.list>\n" + pair;
+    if (inToken == kHugeComment) document += "<!--" + filler + "-->\n";
+    return document + pair + "</prop.list>\n</prop.map>\n";
+}
+
+// The document written to a temporary file once, removed at exit.
+struct HugeTokenFile {
+    explicit HugeTokenFile(int inToken) : mDocument(HugeTokenDocument(inToken)), mBytes(U8(mDocument)) {
+        std::string name = (std::filesystem::temp_directory_path() / "proplist_bench_XXXXXX").string();
+        const int fd = ::mkstemp(name.data());
+        const auto size = static_cast<ssize_t>(mDocument.size());
+        if (fd < 0 || ::write(fd, mDocument.data(), mDocument.size()) != size) {
+            std::fprintf(stderr, "cannot write %s\n", name.c_str());
+            std::abort();
+        }
+        ::close(fd);
+        mPath = std::move(name);
+    }
+    ~HugeTokenFile() { std::remove(mPath.c_str()); }
+
+    std::string mDocument;
+    UTF8String mBytes;
+    std::string mPath;
+};
+
+const HugeTokenFile& HugeTokenFileOf(int inToken) {
+    static const HugeTokenFile comment(kHugeComment);
+    static const HugeTokenFile attribute(kHugeAttribute);
+    return inToken == kHugeComment ? comment : attribute;
+}
+
+// LoadPropList and ReadPropList need a parser factory; it stays installed for the whole run.
+void InstallParserFactory() {
+    static const bool installed = [] {
+        std::unique_ptr<velmora::xml::DocParserFactory> factory =
+            std::make_unique<velmora::xml::MSXMLParserFactory>();
+        velmora::xml::SetParserFactory(factory);
+        return true;
+    }();
+    (void)installed;
+}
+
+// Loads the document of the benchmark's argument into a fresh list at every iteration.
+template <class Load>
+void LoadEveryIteration(benchmark::State& ioState, const Load& inLoad) {
+    InstallParserFactory();
+    const HugeTokenFile& file = HugeTokenFileOf(static_cast<int>(ioState.range(0)));
+    for (auto _ : ioState) {
+        PropList list;
+        inLoad(file, list);
+        if (list.IsEmpty()) ioState.SkipWithError("load");
+    }
+    ioState.SetBytesProcessed(static_cast<std::int64_t>(ioState.iterations() * file.mDocument.size()));
+}
+
+void BM_LoadHugeTokenFromFile(benchmark::State& ioState) {
+    LoadEveryIteration(ioState, [](const HugeTokenFile& inFile, PropList& ioList) {
+        velmora::proplist::utils::LoadPropList(U16(inFile.mPath), ioList);
+    });
+}
+
+void BM_LoadHugeTokenFromMemory(benchmark::State& ioState) {
+    LoadEveryIteration(ioState, [](const HugeTokenFile& inFile, PropList& ioList) {
+        velmora::proplist::utils::ReadPropList(inFile.mBytes, ioList);
+    });
+}
+
 BENCHMARK(BM_ParseVelmoraIntoPropList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseVelmoraSAX)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseExpat)->Unit(benchmark::kMillisecond);
@@ -290,6 +371,9 @@ BENCHMARK(BM_ParseLibXml2SAX)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParsePugixml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteVelmoraPropList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteHandWrittenString)->Unit(benchmark::kMillisecond);
+// Argument 0: the comment, 1: the attribute value.
+BENCHMARK(BM_LoadHugeTokenFromFile)->Arg(kHugeComment)->Arg(kHugeAttribute)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadHugeTokenFromMemory)->Arg(kHugeComment)->Arg(kHugeAttribute)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

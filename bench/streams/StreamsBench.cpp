@@ -1,20 +1,27 @@
 // Sequential file I/O through the buffered streams over the platform file streams, beside stdio
-// with the same buffer size and plain read(2)/write(2) of whole buffers (the ceiling), and
-// big-endian serialisation of integers beside a hand-written htonl loop.
+// with the same buffer size and plain read(2)/write(2) of whole buffers (the ceiling);
+// big-endian serialisation of integers beside a hand-written htonl loop; CRC-32 beside zlib and
+// libdeflate; and run-length coding of three kinds of data.
 #include "velmora/filesupport/BufferedByteStream.h"
+#include "velmora/filesupport/CRCByteStream.h"
 #include "velmora/filesupport/File.h"
 #include "velmora/filesupport/PlatformByteStream.h"
+#include "velmora/filesupport/RLEByteStream.h"
 
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -283,6 +290,117 @@ void BM_Deserialise_Ntohl(benchmark::State& ioState) {
     Finish(ioState, 4ull * kIntegers);
 }
 
+// ---- CRC-32 of 256 MB in memory, in blocks of 1 MiB
+
+constexpr std::uint64_t kCrcBytes = 256ull << 20;
+constexpr std::uint32_t kCrcBlock = 1u << 20;
+
+const std::vector<unsigned char>& RandomBytes() {
+    static const std::vector<unsigned char> bytes = [] {
+        std::vector<unsigned char> random(kCrcBytes);
+        std::mt19937_64 generator(42);
+        for (std::uint64_t i = 0; i < kCrcBytes; i += 8) {
+            const std::uint64_t word = generator();
+            std::memcpy(random.data() + i, &word, 8);
+        }
+        return random;
+    }();
+    return bytes;
+}
+
+// Takes blocks and drops them, so only the checksum is measured.
+class DiscardingSink : public OByteStream {
+public:
+    void Put(unsigned char) override {}
+    void WriteBlock(const unsigned char*, std::uint32_t) override {}
+    void CurPos(unsigned long long) override {}
+    unsigned long long CurPos() const override { return 0; }
+};
+
+void BM_Crc32_Velmora(benchmark::State& ioState) {
+    const std::vector<unsigned char>& bytes = RandomBytes();
+    for (auto _ : ioState) {
+        DiscardingSink sink;
+        OCRCByteStream crc(sink);
+        for (std::uint64_t done = 0; done < kCrcBytes; done += kCrcBlock)
+            crc.WriteBlock(bytes.data() + done, kCrcBlock);
+        benchmark::DoNotOptimize(crc.Value());
+    }
+    Finish(ioState, kCrcBytes);
+}
+
+void BM_Crc32_Zlib(benchmark::State& ioState) {
+    const std::vector<unsigned char>& bytes = RandomBytes();
+    for (auto _ : ioState) {
+        uLong crc = crc32(0, nullptr, 0);
+        for (std::uint64_t done = 0; done < kCrcBytes; done += kCrcBlock)
+            crc = crc32(crc, bytes.data() + done, kCrcBlock);
+        benchmark::DoNotOptimize(crc);
+    }
+    Finish(ioState, kCrcBytes);
+}
+
+void BM_Crc32_Libdeflate(benchmark::State& ioState) {
+    const std::vector<unsigned char>& bytes = RandomBytes();
+    for (auto _ : ioState) {
+        std::uint32_t crc = 0;
+        for (std::uint64_t done = 0; done < kCrcBytes; done += kCrcBlock)
+            crc = libdeflate_crc32(crc, bytes.data() + done, kCrcBlock);
+        benchmark::DoNotOptimize(crc);
+    }
+    Finish(ioState, kCrcBytes);
+}
+
+// The three agree, or the rows mean nothing.
+bool ChecksumsAgree() {
+    const std::vector<unsigned char>& bytes = RandomBytes();
+    DiscardingSink sink;
+    OCRCByteStream crc(sink);
+    crc.WriteBlock(bytes.data(), kCrcBlock);
+    return crc.Value() == crc32(0, bytes.data(), kCrcBlock) &&
+           crc.Value() == libdeflate_crc32(0, bytes.data(), kCrcBlock);
+}
+
+// ---- run-length coding of 64 MB in memory
+
+constexpr std::uint64_t kRleBytes = 64ull << 20;
+
+// Runs of 1 to 64 equal bytes, as in simple images.
+std::vector<unsigned char> RunsOfBytes() {
+    std::vector<unsigned char> bytes;
+    bytes.reserve(kRleBytes);
+    std::mt19937 generator(7);
+    while (bytes.size() < kRleBytes) {
+        const std::size_t length = std::min<std::size_t>(1 + generator() % 64, kRleBytes - bytes.size());
+        bytes.insert(bytes.end(), length, static_cast<unsigned char>(generator()));
+    }
+    return bytes;
+}
+
+void RleEncode(benchmark::State& ioState, const std::vector<unsigned char>& inBytes) {
+    MemorySink sink(inBytes.size() + inBytes.size() / 64 + 16);
+    for (auto _ : ioState) {
+        sink.CurPos(0);
+        ORLEByteStream rle(sink);
+        for (std::uint64_t done = 0; done < inBytes.size(); done += kBlock)
+            rle.WriteBlock(inBytes.data() + done, kBlock);
+        rle.Flush();
+        benchmark::DoNotOptimize(sink.Bytes().data());
+    }
+    Finish(ioState, inBytes.size());
+}
+
+void BM_Rle_Encode_Random(benchmark::State& ioState) {
+    const std::vector<unsigned char> bytes(RandomBytes().begin(), RandomBytes().begin() + kRleBytes);
+    RleEncode(ioState, bytes);
+}
+
+void BM_Rle_Encode_Runs(benchmark::State& ioState) { RleEncode(ioState, RunsOfBytes()); }
+
+void BM_Rle_Encode_Uniform(benchmark::State& ioState) {
+    RleEncode(ioState, std::vector<unsigned char>(kRleBytes, 0));
+}
+
 // Each file benchmark moves 256 MB per iteration; a few iterations give stable medians.
 #define VELMORA_FILE_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)
 
@@ -300,12 +418,22 @@ BENCHMARK(BM_Serialise_Velmora)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Serialise_Htonl)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Deserialise_Velmora)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Deserialise_Ntohl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crc32_Velmora)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crc32_Zlib)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crc32_Libdeflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rle_Encode_Random)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rle_Encode_Runs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rle_Encode_Uniform)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!ChecksumsAgree()) {
+        std::fprintf(stderr, "CRC-32 differs from the peers'\n");
+        return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::error_code ignored;

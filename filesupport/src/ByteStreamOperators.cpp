@@ -5,6 +5,7 @@
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <string_view>
 #include <type_traits>
 
 namespace velmora::filesupport {
@@ -63,10 +64,28 @@ OByteStream& WriteFloat(OByteStream& ioOut, Float inValue) {
     return ioOut << text.str();
 }
 
+// The writer spells non-finite values as the run time does ("inf", "-inf", "nan", "-nan"; other
+// run times use capitals), and the stream extractor takes none of them back.
+template <class Float>
+bool ReadNonFinite(std::string_view inText, Float& outValue) {
+    const bool negative = !inText.empty() && inText.front() == '-';
+    if (negative) inText.remove_prefix(1);
+    Float magnitude;
+    if (inText == "inf" || inText == "INF")
+        magnitude = std::numeric_limits<Float>::infinity();
+    else if (inText == "nan" || inText == "NAN")
+        magnitude = std::numeric_limits<Float>::quiet_NaN();
+    else
+        return false;
+    outValue = negative ? -magnitude : magnitude;
+    return true;
+}
+
 template <class Float>
 IByteStream& ReadFloat(IByteStream& ioIn, Float& outValue) {
     std::string text;
     ioIn >> text;
+    if (ReadNonFinite(text, outValue)) return ioIn;
     std::istringstream parser(text);
     parser.imbue(std::locale::classic());
     // Extraction stores 0 or a limit when it fails; the target keeps its value instead.

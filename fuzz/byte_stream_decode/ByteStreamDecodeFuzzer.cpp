@@ -2,14 +2,19 @@
 // shape the input picks, and straight from memory. Both must agree value for value and meet the
 // end at the same place. What decodes must encode back to the bytes it came from; bool and
 // floating-point text, which have several spellings, must at least be stable after one round.
+// Every floating-point value whose bits the input's first bytes give reads back as itself.
 #include "velmora/filesupport/BufferedByteStream.h"
 #include "velmora/filesupport/ByteStream.h"
 
 #include "fuzz/FuzzCheck.h"
 #include "tests/support/MemoryByteStreams.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -35,6 +40,17 @@ bool TryRead(IByteStream& ioIn, T& outValue) {
     }
 }
 
+// NaN equals NaN here; a written NaN keeps no payload.
+template <class T>
+bool Same(const T& inLeft, const T& inRight) {
+    if constexpr (std::is_floating_point_v<T>) {
+        if (std::isnan(inLeft)) return std::isnan(inRight) && std::signbit(inLeft) == std::signbit(inRight);
+        return inLeft == inRight && std::signbit(inLeft) == std::signbit(inRight);
+    } else {
+        return inLeft == inRight;
+    }
+}
+
 template <class T>
 Bytes Encoded(const T& inValue) {
     MemoryOutput out;
@@ -50,7 +66,7 @@ bool Step(IByteStream& ioBuffered, IByteStream& ioPlain, const Bytes& inContent)
     T fromPlain{};
     const bool complete = TryRead(ioBuffered, fromBuffered);
     Check(TryRead(ioPlain, fromPlain) == complete);
-    Check(fromBuffered == fromPlain);
+    Check(Same(fromBuffered, fromPlain));
     Check(ioBuffered.CurPos() == ioPlain.CurPos());
     if (!complete) return false;
 
@@ -59,7 +75,7 @@ bool Step(IByteStream& ioBuffered, IByteStream& ioPlain, const Bytes& inContent)
         MemoryInput reread(again);
         T back{};
         reread >> back;
-        Check(back == fromPlain);
+        Check(Same(back, fromPlain));
     } else if constexpr (std::is_same_v<T, bool>) {
         Check(again == Bytes{static_cast<unsigned char>(fromPlain ? 1 : 0)});
     } else {
@@ -67,6 +83,35 @@ bool Step(IByteStream& ioBuffered, IByteStream& ioPlain, const Bytes& inContent)
                              inContent.begin() + static_cast<std::ptrdiff_t>(ioPlain.CurPos())));
     }
     return true;
+}
+
+template <class T>
+T FromBits(const std::uint8_t* inData, std::size_t inSize) {
+    T value{};
+    std::memcpy(&value, inData, std::min(inSize, sizeof(T)));
+    return value;
+}
+
+template <class T>
+void CheckReadsBackAsWritten(T inValue) {
+    MemoryInput in(Encoded(inValue));
+    T back{};
+    in >> back;
+    Check(Same(back, inValue));
+}
+
+static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended long double");
+
+void CheckValuesReadBack(const std::uint8_t* inData, std::size_t inSize) {
+    CheckReadsBackAsWritten(FromBits<float>(inData, inSize));
+    CheckReadsBackAsWritten(FromBits<double>(inData, inSize));
+    // x87 extended values carry their integer bit; patterns that disagree with the exponent are
+    // not numbers the hardware produces, so it is set as a real value would have it.
+    unsigned char extended[sizeof(long double)] = {};
+    std::memcpy(extended, inData, std::min<std::size_t>(inSize, 10));
+    const bool denormal = (extended[8] | (extended[9] & 0x7F)) == 0;
+    extended[7] = static_cast<unsigned char>(denormal ? extended[7] & 0x7F : extended[7] | 0x80);
+    CheckReadsBackAsWritten(FromBits<long double>(extended, sizeof extended));
 }
 
 void Seek(IByteStream& ioBuffered, IByteStream& ioPlain, unsigned long long inTarget, std::size_t inLength) {
@@ -86,6 +131,7 @@ void Seek(IByteStream& ioBuffered, IByteStream& ioPlain, unsigned long long inTa
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3 || size > 4096) return 0;
+    CheckValuesReadBack(data, size);
     const std::uint32_t bufferSize = 2 + data[0] % 64;
     const std::uint32_t alignment = 1 + data[1] % (bufferSize - 1);
     const std::size_t opCount = data[2] % 32;

@@ -1,6 +1,7 @@
 // The debugger services over /proc/self/status and SIGTRAP.
 #include "platform/Debugger.h"
 
+#include <atomic>
 #include <charconv>
 
 #include <errno.h>
@@ -44,8 +45,17 @@ bool IsDebuggerAttached() noexcept {
     return impl::ParseTracerPid(std::string_view(buffer, length)) != 0;
 }
 
+namespace {
+constinit std::atomic<long> gBreakCalls{0};
+}  // namespace
+
 void BreakIntoDebugger() noexcept {
+    gBreakCalls.fetch_add(1, std::memory_order_relaxed);
     if (IsDebuggerAttached()) ::raise(SIGTRAP);
 }
+
+namespace testing {
+long BreakIntoDebuggerCalls() noexcept { return gBreakCalls.load(std::memory_order_relaxed); }
+}  // namespace testing
 
 }  // namespace velmora::platform

@@ -1,8 +1,9 @@
-// The SAX reader over expat: UTF-8 from expat becomes UTF-16 events, files are read in chunks.
+// The SAX reader over expat: UTF-8 from expat becomes UTF-16 events, files are read in pieces.
 #include "platform/SaxReader.h"
 
 #include "platform/NativePath.h"
 #include "platform/linux/FileURL.h"
+#include "platform/linux/Syscalls.h"
 #include "utility/src/UTFConversionImpl.h"
 
 #include <expat.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +30,8 @@ namespace {
 // separator is refused by expat itself, so the text after the last one is the local name.
 constexpr XML_Char kNameSeparator = '\n';
 constexpr std::size_t kReadChunk = 64 * 1024;
+// XML_Parse takes an int length.
+constexpr std::size_t kLargestFeed = INT_MAX;
 
 // Decodes UTF-8 into outText, replacing its content; never more units than bytes. Expat hands
 // out only well-formed UTF-8. Names and most texts are short and ASCII, so a plain loop runs
@@ -118,13 +122,16 @@ public:
     // Feeds one chunk; false once the parse has failed for any reason.
     bool Feed(const char* inBytes, int inLength, bool inFinal) noexcept {
         if (Failed()) return false;
+        mFed += static_cast<unsigned long long>(inLength);
         return Check(XML_Parse(mParser.get(), inBytes, inLength, inFinal));
     }
 
-    // Parses inLength bytes already placed in the buffer from XML_GetBuffer.
-    bool FeedBuffer(int inLength, bool inFinal) noexcept {
-        if (Failed()) return false;
-        return Check(XML_ParseBuffer(mParser.get(), inLength, inFinal));
+    // Bytes handed over that expat has not parsed yet: outside a callback its position is just
+    // past the last parse event, so everything after it is an unfinished token.
+    std::size_t Unparsed() const noexcept {
+        const XML_Index position = XML_GetCurrentByteIndex(mParser.get());
+        if (position < 0 || static_cast<unsigned long long>(position) > mFed) return 0;
+        return static_cast<std::size_t>(mFed - static_cast<unsigned long long>(position));
     }
 
     void Fail(Status inStatus, int inNativeError) noexcept {
@@ -221,11 +228,59 @@ private:
     ParserPtr mParser;
     Result mResult;
     std::size_t mDepth = 0;
+    unsigned long long mFed = 0;  // bytes handed to expat
     // Reused from event to event, so a long document allocates only for its longest texts.
     UTF16String mName;
     UTF16String mText;
     std::vector<Attribute> mAttributes;
 };
+
+thread_local testing::FileFeed gLastFileFeed;
+
+// Bytes read from a file and not yet handed to expat. Grows without clearing what it adds,
+// since every byte is read into it first.
+class PendingBytes {
+public:
+    // Room for inCount more bytes at the end.
+    char* Extend(std::size_t inCount) {
+        if (mCapacity - mSize < inCount) {
+            const std::size_t capacity = std::max(mSize + inCount, 2 * mCapacity);
+            auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+            if (mSize != 0) std::memcpy(bytes.get(), mBytes.get(), mSize);
+            mBytes = std::move(bytes);
+            mCapacity = capacity;
+        }
+        return mBytes.get() + mSize;
+    }
+    void Commit(std::size_t inCount) noexcept { mSize += inCount; }
+    // Storage grown for a long token is freed; a piece's worth stays for the next read.
+    void Clear() noexcept {
+        mSize = 0;
+        if (mCapacity > 4 * kReadChunk) {
+            mBytes.reset();
+            mCapacity = 0;
+        }
+    }
+    const char* Data() const noexcept { return mBytes.get(); }
+    std::size_t Size() const noexcept { return mSize; }
+
+private:
+    std::unique_ptr<char[]> mBytes;
+    std::size_t mSize = 0;
+    std::size_t mCapacity = 0;
+};
+
+// Expat scans an unfinished token again from its start at every parse call, so handing it a
+// long token piece by piece costs time quadratic in its length. A call is made only once it
+// brings at least as many new bytes as expat holds, so a token is scanned again only each time
+// it doubles: time stays linear in the file's size, and memory within a few times the token
+// that expat has to keep anyway. While a token longer than a piece is unfinished, the call
+// also waits for a '>', which ends every markup token, so most long tokens are scanned once.
+// Ordinary documents go in pieces of kReadChunk.
+bool WorthParsing(std::size_t inPending, std::size_t inHeld, bool inCloses) noexcept {
+    if (inPending > kLargestFeed - kReadChunk) return true;
+    return inPending >= inHeld && (inHeld < kReadChunk || inCloses);
+}
 
 Result Failure(Status inStatus, int inNativeError = 0) noexcept {
     Result result;
@@ -235,6 +290,12 @@ Result Failure(Status inStatus, int inNativeError = 0) noexcept {
 }
 
 }  // namespace
+
+namespace testing {
+
+FileFeed LastFileFeed() noexcept { return gLastFileFeed; }
+
+}  // namespace testing
 
 Result Reader::ParseFile(const UTF16String& inPathOrURL) noexcept {
     try {
@@ -252,22 +313,36 @@ Result Reader::ParseFile(const UTF16String& inPathOrURL) noexcept {
 
         Session session(mHandler);
         if (!session.Open()) return Failure(Status::kOutOfMemory);
+        gLastFileFeed = {};
         session.StartDocument();
-        while (!session.Failed()) {
-            void* buffer = XML_GetBuffer(session.Parser(), static_cast<int>(kReadChunk));
-            if (buffer == nullptr) {
-                session.Fail(Status::kOutOfMemory, 0);
-                break;
-            }
-            ssize_t got;
+        PendingBytes pending;
+        std::size_t held = 0;  // of an unfinished token, handed over but not parsed
+        bool atEnd = false;
+        while (!session.Failed() && !atEnd) {
+            bool closes = false;
             do {
-                got = ::read(file.Get(), buffer, kReadChunk);
-            } while (got < 0 && errno == EINTR);
-            if (got < 0) {
-                session.Fail(Status::kReadFailed, errno);
-                break;
-            }
-            if (!session.FeedBuffer(static_cast<int>(got), got == 0) || got == 0) break;
+                // Reads grow with what waits, so a long token takes few of them.
+                const std::size_t want =
+                    std::min(std::max(kReadChunk, pending.Size()), kLargestFeed - pending.Size());
+                char* const target = pending.Extend(want);
+                std::size_t got = 0;
+                const int error = impl::TransferAll(want, got, [&](std::size_t inDone, std::size_t inRest) {
+                    return ::read(file.Get(), target + inDone, inRest);
+                });
+                pending.Commit(got);
+                if (error != 0) {
+                    session.Fail(Status::kReadFailed, error);
+                    break;
+                }
+                atEnd = got < want;
+                closes = closes || std::memchr(target, '>', got) != nullptr;
+            } while (!atEnd && !WorthParsing(pending.Size(), held, closes));
+            if (session.Failed()) break;
+            ++gLastFileFeed.mParseCalls;
+            gLastFileFeed.mLargestPiece = std::max(gLastFileFeed.mLargestPiece, pending.Size());
+            if (!session.Feed(pending.Data(), static_cast<int>(pending.Size()), atEnd)) break;
+            held = session.Unparsed();
+            pending.Clear();
         }
         return session.Finish();
     } catch (const std::bad_alloc&) {

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -116,6 +117,95 @@ std::string FolderOf(const std::string& inNative) {
     return slash == 0 ? "/" : inNative.substr(0, slash);
 }
 
+// One folder of a RemoveTree walk: its descriptor and both spellings of its path.
+struct TreeFolder {
+    int mFd;
+    const UTF16String& mPath;
+    const std::string& mNative;
+};
+
+std::string JoinNative(const std::string& inFolder, const std::string& inName) {
+    return inFolder.back() == '/' ? inFolder + inName : inFolder + "/" + inName;
+}
+
+UTF16String JoinPath(const UTF16String& inFolder, const std::string& inName) {
+    UTF16String path = inFolder;
+    if (path.back() != '/') path.push_back('/');
+    return path + FromNativePath(inName);
+}
+
+// Reads errno before anything else can change it.
+Status TreeFailed(TreeFailure& outFailure, const UTF16String& inPath, bool inIsFolder,
+                  const std::string& inNative) {
+    const int error = errno;
+    outFailure.mPath = inPath;
+    outFailure.mIsFolder = inIsFolder;
+    return impl::FailureFromErrno(error, inNative);
+}
+
+// Empties inFolder. Entries are sorted by their bytes, so the walk does not depend on the
+// order the file system keeps them in.
+Status RemoveContents(const TreeFolder& inFolder, TreeFailure& outFailure) {
+    const int listed = ::dup(inFolder.mFd);
+    std::unique_ptr<DIR, DirCloser> folder(listed < 0 ? nullptr : ::fdopendir(listed));
+    if (!folder) {
+        const Status failed = TreeFailed(outFailure, inFolder.mPath, true, inFolder.mNative);
+        if (listed >= 0) ::close(listed);
+        return failed;
+    }
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder.get());
+        if (entry == nullptr) {
+            if (errno != 0) return TreeFailed(outFailure, inFolder.mPath, true, inFolder.mNative);
+            break;
+        }
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            if (::fstatat(inFolder.mFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno == ENOENT) continue;  // gone meanwhile
+            } else {
+                isFolder = S_ISDIR(info.st_mode);
+            }
+        }
+        (isFolder ? folders : files).emplace_back(entry->d_name);
+    }
+    folder.reset();
+    std::sort(files.begin(), files.end());
+    std::sort(folders.begin(), folders.end());
+
+    for (const std::string& name : files) {
+        const UTF16String path = JoinPath(inFolder.mPath, name);
+        const std::string native = JoinNative(inFolder.mNative, name);
+        // Never a folder: one swapped in for the file since the listing fails with EISDIR.
+        if (impl::Attempt(Call::kRemoveTree, path,
+                          [&] { return ::unlinkat(inFolder.mFd, name.c_str(), 0); }) != 0)
+            return TreeFailed(outFailure, path, false, native);
+    }
+    for (const std::string& name : folders) {
+        const UTF16String path = JoinPath(inFolder.mPath, name);
+        const std::string native = JoinNative(inFolder.mNative, name);
+        // O_NOFOLLOW: a link swapped in for the folder since the listing is not entered.
+        const int fd = impl::Attempt(Call::kListFolder, path, [&] {
+            return impl::RetryOnInterrupt([&] {
+                return ::openat(inFolder.mFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            });
+        });
+        if (fd < 0) return TreeFailed(outFailure, path, true, native);
+        const Status emptied = RemoveContents({fd, path, native}, outFailure);
+        ::close(fd);
+        if (!emptied.Ok()) return emptied;
+        if (impl::Attempt(Call::kRemoveTree, path,
+                          [&] { return ::unlinkat(inFolder.mFd, name.c_str(), AT_REMOVEDIR); }) != 0)
+            return TreeFailed(outFailure, path, true, native);
+    }
+    return {};
+}
+
 }  // namespace
 
 Status QueryEntry(PathView inPath, bool inFollowLinks, EntryInfo& outInfo) {
@@ -130,6 +220,8 @@ Status QueryEntry(PathView inPath, bool inFollowLinks, EntryInfo& outInfo) {
     outInfo.mSize =
         S_ISREG(info.st_mode) || S_ISLNK(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
     outInfo.mReadOnly = (info.st_mode & 0222) == 0;
+    outInfo.mDevice = static_cast<std::uint64_t>(info.st_dev);
+    outInfo.mInode = static_cast<std::uint64_t>(info.st_ino);
     return {};
 }
 
@@ -197,6 +289,38 @@ Status RemoveDir(PathView inPath) {
     if (!ToNativePath(inPath, native)) return Refused();
     if (impl::Attempt(Call::kRemoveDir, inPath, [&] { return ::rmdir(native.c_str()); }) != 0)
         return LastFailure(native);
+    return {};
+}
+
+Status RemoveTree(PathView inFolder, TreeFailure& outFailure) {
+    const UTF16String path(inFolder);
+    std::string native;
+    if (!ToNativePath(inFolder, native)) {
+        outFailure = {path, true};
+        return Refused();
+    }
+    if (native.empty()) {
+        errno = EACCES;
+        return TreeFailed(outFailure, path, true, native);
+    }
+    const int fd = impl::Attempt(Call::kListFolder, inFolder, [&] {
+        return impl::OpenRetrying(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+    });
+    if (fd < 0) return TreeFailed(outFailure, path, true, native);
+    // "/", "/.", "/tmp/.." and a bind mount of the root all name the root.
+    struct stat folder {};
+    struct stat root {};
+    if (::fstat(fd, &folder) == 0 && ::stat("/", &root) == 0 && folder.st_dev == root.st_dev &&
+        folder.st_ino == root.st_ino) {
+        ::close(fd);
+        errno = EACCES;
+        return TreeFailed(outFailure, path, true, native);
+    }
+    const Status emptied = RemoveContents({fd, path, native}, outFailure);
+    ::close(fd);
+    if (!emptied.Ok()) return emptied;
+    if (impl::Attempt(Call::kRemoveTree, inFolder, [&] { return ::rmdir(native.c_str()); }) != 0)
+        return TreeFailed(outFailure, path, true, native);
     return {};
 }
 

@@ -4,9 +4,13 @@
 #include "velmora/UTFString.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace velmora::platform {
@@ -48,6 +52,31 @@ std::optional<int> ArmedFaultFor(fs::Call inCall, PathView inPath) {
 
 int OpenRetrying(const char* inPath, int inFlags, mode_t inMode) {
     return RetryOnInterrupt([&] { return ::open(inPath, inFlags, inMode); });
+}
+
+bool ReadSmallFile(const std::string& inNative, std::size_t inMaxBytes, std::string& outBytes) {
+    const int fd = OpenRetrying(inNative.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::string bytes;
+    std::size_t size = 0;
+    // One byte beyond the limit tells a file that is too long from one that just fits.
+    while (ok && size <= inMaxBytes) {
+        bytes.resize(std::min(inMaxBytes + 1, std::max<std::size_t>(4096, size * 2)));
+        std::size_t read = 0;
+        ok = TransferAll(bytes.size() - size, read, [&](std::size_t inDone, std::size_t inRest) {
+                 return ::read(fd, bytes.data() + size + inDone, inRest);
+             }) == 0;
+        const bool atEnd = size + read < bytes.size();
+        size += read;
+        if (atEnd) break;
+    }
+    ::close(fd);
+    if (!ok || size > inMaxBytes) return false;
+    bytes.resize(size);
+    outBytes = std::move(bytes);
+    return true;
 }
 
 }  // namespace impl

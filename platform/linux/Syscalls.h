@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <optional>
+#include <string>
 
 namespace velmora::platform::impl {
 
@@ -40,6 +41,11 @@ auto RetryOnInterrupt(OsCall&& inOsCall) -> decltype(inOsCall()) {
 
 /// open(2), retried while a signal interrupts it.
 int OpenRetrying(const char* inPath, int inFlags, mode_t inMode);
+
+/// Reads the whole regular file at inNative (files of /proc, which report no size, included)
+/// into outBytes, written only on success. False when it cannot be opened or read, is no
+/// regular file (a FIFO is never waited on), or holds more than inMaxBytes.
+bool ReadSmallFile(const std::string& inNative, std::size_t inMaxBytes, std::string& outBytes);
 
 /// Moves inCount bytes with inStep(done, remaining), which returns what read(2) or write(2)
 /// returns for the bytes [done, done + remaining). A short transfer continues with the rest and

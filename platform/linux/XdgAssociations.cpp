@@ -6,15 +6,15 @@
 #include "platform/linux/KeyFile.h"
 #include "platform/linux/Syscalls.h"
 #include "platform/linux/XdgAssociations.h"
+#include "platform/linux/XdgBase.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +43,8 @@ bool HasFlag(std::string_view inFlags, std::string_view inFlag) {
 }  // namespace
 
 void ScanGlobs2(std::string_view inText, std::string_view inExtension, GlobMatch& ioBest) {
+    // A type this file closes still counts here; only the files after it lose its globs.
+    std::set<std::string, std::less<>> closedHere;
     while (!inText.empty()) {
         const std::size_t end = inText.find('\n');
         std::string_view line = inText.substr(0, end);
@@ -53,9 +55,12 @@ void ScanGlobs2(std::string_view inText, std::string_view inExtension, GlobMatch
         const std::string_view type = NextField(line);
         const std::string_view glob = NextField(line);
         const std::string_view flags = NextField(line);
-        if (weightText.empty() || weightText.size() > 3 || type.empty() || glob.size() < 2 ||
-            glob.front() != '*')
+        if (weightText.empty() || weightText.size() > 3 || type.empty()) continue;
+        if (glob == "__NOGLOBS__") {
+            closedHere.emplace(type);
             continue;
+        }
+        if (glob.size() < 2 || glob.front() != '*' || ioBest.mClosedTypes.count(type) != 0) continue;
         int weight = 0;
         bool numeric = true;
         for (const char digit : weightText) {
@@ -66,7 +71,26 @@ void ScanGlobs2(std::string_view inText, std::string_view inExtension, GlobMatch
         const std::string_view suffix = glob.substr(1);
         const bool matches =
             HasFlag(flags, "cs") ? suffix == inExtension : EqualsIgnoringASCIICase(suffix, inExtension);
-        if (matches) ioBest = {weight, std::string(type)};
+        if (matches) {
+            ioBest.mWeight = weight;
+            ioBest.mMimeType = std::string(type);
+        }
+    }
+    ioBest.mClosedTypes.merge(closedHere);
+}
+
+void ScanSubclasses(std::string_view inText, std::vector<std::pair<std::string, std::string>>& ioParents) {
+    while (!inText.empty()) {
+        const std::size_t end = inText.find('\n');
+        const std::string_view line = inText.substr(0, end);
+        inText.remove_prefix(end == std::string_view::npos ? inText.size() : end + 1);
+        if (line.empty() || line.front() == '#') continue;
+        const std::size_t blank = line.find(' ');
+        if (blank == 0 || blank == std::string_view::npos) continue;
+        const std::string_view child = line.substr(0, blank);
+        const std::string_view parent = line.substr(blank + 1);
+        if (parent.empty() || parent.find(' ') != std::string_view::npos) continue;
+        ioParents.emplace_back(child, parent);
     }
 }
 
@@ -111,64 +135,21 @@ namespace {
 constexpr std::size_t kMaxDatabaseFile = 16 * 1024 * 1024;
 
 bool ReadFileBytes(const std::string& inPath, std::string& outBytes) {
-    const int fd = impl::OpenRetrying(inPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0);
-    if (fd < 0) return false;
+    return impl::ReadSmallFile(inPath, kMaxDatabaseFile, outBytes);
+}
+
+bool IsFolder(const std::string& inPath) {
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              static_cast<unsigned long long>(info.st_size) <= kMaxDatabaseFile;
-    std::string bytes;
-    if (ok) {
-        // The file as long as it was at the open; one that shrinks meanwhile gives what it has.
-        bytes.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t read = 0;
-        ok = impl::TransferAll(bytes.size(), read, [&](std::size_t inDone, std::size_t inRest) {
-                 return ::read(fd, bytes.data() + inDone, inRest);
-             }) == 0;
-        bytes.resize(read);
-    }
-    ::close(fd);
-    if (ok) outBytes = std::move(bytes);
-    return ok;
-}
-
-std::string Environment(const char* inName) {
-    const char* value = std::getenv(inName);
-    return value != nullptr ? std::string(value) : std::string();
-}
-
-// The non-empty parts of a ":"-separated list.
-std::vector<std::string> SplitList(const std::string& inList, char inSeparator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= inList.size()) {
-        const std::size_t end = std::min(inList.find(inSeparator, start), inList.size());
-        if (end > start) parts.push_back(inList.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
-// An XDG base folder with its default below HOME, then its list of system folders; relative
-// entries are ignored, as the base-directory rules demand.
-std::vector<std::string> BaseFolders(const char* inHomeVariable, const char* inHomeDefault,
-                                     const char* inListVariable, const char* inListDefault) {
-    std::vector<std::string> folders;
-    std::string home = Environment(inHomeVariable);
-    if (home.empty() && !Environment("HOME").empty()) home = Environment("HOME") + inHomeDefault;
-    if (!home.empty() && home.front() == '/') folders.push_back(home);
-    std::string list = Environment(inListVariable);
-    if (list.empty()) list = inListDefault;
-    for (std::string& folder : SplitList(list, ':'))
-        if (folder.front() == '/') folders.push_back(std::move(folder));
-    return folders;
+    return ::stat(inPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::vector<std::string> DataFolders() {
-    return BaseFolders("XDG_DATA_HOME", "/.local/share", "XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+    return impl::BaseFolders("XDG_DATA_HOME", "/.local/share", "XDG_DATA_DIRS",
+                             "/usr/local/share:/usr/share");
 }
 
 std::vector<std::string> ConfigFolders() {
-    return BaseFolders("XDG_CONFIG_HOME", "/.config", "XDG_CONFIG_DIRS", "/etc/xdg");
+    return impl::BaseFolders("XDG_CONFIG_HOME", "/.config", "XDG_CONFIG_DIRS", "/etc/xdg");
 }
 
 std::optional<std::string> MimeTypeOf(const std::vector<std::string>& inDataFolders,
@@ -179,6 +160,23 @@ std::optional<std::string> MimeTypeOf(const std::vector<std::string>& inDataFold
         if (ReadFileBytes(folder + "/mime/globs2", text)) impl::ScanGlobs2(text, inExtension, best);
     if (best.mWeight < 0) return std::nullopt;
     return best.mMimeType;
+}
+
+// inType, then its parents, their parents and so on, each once, nearest first.
+std::vector<std::string> TypeAndAncestors(const std::vector<std::string>& inDataFolders,
+                                          const std::string& inType) {
+    std::vector<std::pair<std::string, std::string>> parents;
+    std::string text;
+    for (const std::string& folder : inDataFolders)
+        if (ReadFileBytes(folder + "/mime/subclasses", text)) impl::ScanSubclasses(text, parents);
+    std::vector<std::string> types{inType};
+    for (std::size_t next = 0; next < types.size(); ++next) {
+        for (const auto& [child, parent] : parents) {
+            if (child == types[next] && std::find(types.begin(), types.end(), parent) == types.end())
+                types.push_back(parent);
+        }
+    }
+    return types;
 }
 
 bool IsExecutableFile(const std::string& inPath) {
@@ -192,7 +190,7 @@ std::optional<std::string> FindProgram(const std::string& inProgram) {
         if (inProgram.front() == '/' && IsExecutableFile(inProgram)) return inProgram;
         return std::nullopt;
     }
-    for (const std::string& folder : SplitList(Environment("PATH"), ':')) {
+    for (const std::string& folder : impl::SplitList(impl::Environment("PATH"), ':')) {
         if (folder.front() != '/') continue;
         std::string candidate = folder + "/" + inProgram;
         if (IsExecutableFile(candidate)) return candidate;
@@ -200,14 +198,29 @@ std::optional<std::string> FindProgram(const std::string& inProgram) {
     return std::nullopt;
 }
 
+// Reads the desktop file of inId below inFolder. An id names applications/a/b-c.desktop as
+// "a-b-c.desktop", so each "-" may stand for a folder; only folders that exist are tried, and
+// "." and ".." are never folders of an id.
+bool ReadDesktopFile(const std::string& inFolder, std::string_view inId, std::string& outText) {
+    if (ReadFileBytes(inFolder + "/" + std::string(inId), outText)) return true;
+    for (std::size_t dash = inId.find('-'); dash != std::string_view::npos; dash = inId.find('-', dash + 1)) {
+        const std::string_view prefix = inId.substr(0, dash);
+        if (prefix.empty() || prefix == "." || prefix == "..") continue;
+        const std::string folder = inFolder + "/" + std::string(prefix);
+        if (IsFolder(folder) && ReadDesktopFile(folder, inId.substr(dash + 1), outText)) return true;
+    }
+    return false;
+}
+
 // The command of an installed application by its desktop id, or nothing when no data folder
 // has a usable desktop file for it.
 std::optional<std::string> CommandOfApplication(const std::vector<std::string>& inDataFolders,
                                                 const std::string& inDesktopId) {
-    if (inDesktopId.find('/') != std::string::npos) return std::nullopt;
+    if (inDesktopId.find('/') != std::string::npos || inDesktopId.find('\0') != std::string::npos)
+        return std::nullopt;
     std::string text;
     for (const std::string& folder : inDataFolders) {
-        if (!ReadFileBytes(folder + "/applications/" + inDesktopId, text)) continue;
+        if (!ReadDesktopFile(folder + "/applications", inDesktopId, text)) continue;
         // The first folder holding the id decides, even when its entry is unusable.
         impl::KeyFile entry;
         if (!entry.Parse(text) || entry.String("Desktop Entry", "Hidden") == "true") return std::nullopt;
@@ -223,47 +236,72 @@ std::optional<std::string> CommandOfApplication(const std::vector<std::string>& 
     return std::nullopt;
 }
 
-// The first desktop id in inIds that names an installed application.
-std::optional<std::string> FirstInstalled(const std::vector<std::string>& inDataFolders,
-                                          const std::vector<std::string>& inIds) {
-    for (const std::string& id : inIds)
-        if (std::optional<std::string> command = CommandOfApplication(inDataFolders, id)) return command;
+// One association file: a mimeapps.list or a mimeinfo.cache.
+struct AssociationFile {
+    impl::KeyFile mFile;
+    bool mIsCache = false;
+};
+
+// Every association file that can be read, highest precedence first: the mimeapps.list files
+// of the config folders, then per data folder its applications/ lists and its cache, each
+// desktop's own list before the common one.
+std::vector<AssociationFile> AssociationFiles(const std::vector<std::string>& inDataFolders) {
+    std::vector<std::string> desktops = impl::SplitList(impl::Environment("XDG_CURRENT_DESKTOP"), ':');
+    for (std::string& desktop : desktops)
+        for (char& byte : desktop) byte = impl::LowerASCII(byte);
+    std::vector<AssociationFile> files;
+    std::string text;
+    const auto add = [&](const std::string& inPath, bool inIsCache) {
+        AssociationFile file;
+        file.mIsCache = inIsCache;
+        if (ReadFileBytes(inPath, text) && file.mFile.Parse(text)) files.push_back(std::move(file));
+    };
+    const auto addLists = [&](const std::string& inFolder) {
+        for (const std::string& desktop : desktops) add(inFolder + "/" + desktop + "-mimeapps.list", false);
+        add(inFolder + "/mimeapps.list", false);
+    };
+    for (const std::string& folder : ConfigFolders()) addLists(folder);
+    for (const std::string& folder : inDataFolders) {
+        addLists(folder + "/applications");
+        add(folder + "/applications/mimeinfo.cache", true);
+    }
+    return files;
+}
+
+// The application for one MIME type: the first installed default of any list, else the first
+// installed associated one, where an id removed by a file does not count in that file's cache
+// or in any file of lower precedence.
+std::optional<std::string> CommandForType(const std::vector<std::string>& inDataFolders,
+                                          const std::vector<AssociationFile>& inFiles,
+                                          const std::string& inType) {
+    for (const AssociationFile& file : inFiles) {
+        if (file.mIsCache) continue;
+        for (const std::string& id : file.mFile.StringList("Default Applications", inType))
+            if (std::optional<std::string> command = CommandOfApplication(inDataFolders, id)) return command;
+    }
+    std::vector<std::string> removed;
+    for (const AssociationFile& file : inFiles) {
+        for (const std::string& id :
+             file.mFile.StringList(file.mIsCache ? "MIME Cache" : "Added Associations", inType)) {
+            if (std::find(removed.begin(), removed.end(), id) != removed.end()) continue;
+            if (std::optional<std::string> command = CommandOfApplication(inDataFolders, id)) return command;
+        }
+        if (!file.mIsCache) {
+            for (std::string& id : file.mFile.StringList("Removed Associations", inType))
+                removed.push_back(std::move(id));
+        }
+    }
     return std::nullopt;
 }
 
-std::vector<std::string> MimeAppsLists(const std::vector<std::string>& inConfigFolders,
-                                       const std::vector<std::string>& inDataFolders) {
-    std::vector<std::string> desktops = SplitList(Environment("XDG_CURRENT_DESKTOP"), ':');
-    for (std::string& desktop : desktops)
-        for (char& byte : desktop) byte = impl::LowerASCII(byte);
-    std::vector<std::string> lists;
-    const auto addFolder = [&](const std::string& inFolder) {
-        for (const std::string& desktop : desktops)
-            lists.push_back(inFolder + "/" + desktop + "-mimeapps.list");
-        lists.push_back(inFolder + "/mimeapps.list");
-    };
-    for (const std::string& folder : inConfigFolders) addFolder(folder);
-    for (const std::string& folder : inDataFolders) addFolder(folder + "/applications");
-    return lists;
-}
-
+// A type without an application of its own takes that of the nearest type it is a subclass of.
 std::optional<std::string> SystemCommandFor(std::string_view inExtension) {
     const std::vector<std::string> dataFolders = DataFolders();
     const std::optional<std::string> mimeType = MimeTypeOf(dataFolders, inExtension);
     if (!mimeType) return std::nullopt;
-
-    std::string text;
-    impl::KeyFile file;
-    for (const std::string& list : MimeAppsLists(ConfigFolders(), dataFolders)) {
-        if (!ReadFileBytes(list, text) || !file.Parse(text)) continue;
-        if (auto command = FirstInstalled(dataFolders, file.StringList("Default Applications", *mimeType)))
-            return command;
-    }
-    for (const std::string& folder : dataFolders) {
-        if (!ReadFileBytes(folder + "/applications/mimeinfo.cache", text) || !file.Parse(text)) continue;
-        if (auto command = FirstInstalled(dataFolders, file.StringList("MIME Cache", *mimeType)))
-            return command;
-    }
+    const std::vector<AssociationFile> files = AssociationFiles(dataFolders);
+    for (const std::string& type : TypeAndAncestors(dataFolders, *mimeType))
+        if (std::optional<std::string> command = CommandForType(dataFolders, files, type)) return command;
     return std::nullopt;
 }
 

@@ -75,6 +75,11 @@ TEST(ByteStreamTest, WritesTheWireBytes) {
         {"LongDoubleHalf", [](OByteStream& o) { o << 0.5L; }, "00 03 30 2E 35"},
         {"DoubleNegative", [](OByteStream& o) { o << -0.25; }, "00 05 2D 30 2E 32 35"},
         {"DoubleLargeIsNotGrouped", [](OByteStream& o) { o << 1234567.0; }, "00 07 31 32 33 34 35 36 37"},
+        // Files written before hold these texts, so they must not change.
+        {"DoubleInfinity", [](OByteStream& o) { o << HUGE_VAL; }, "00 03 69 6E 66"},
+        {"FloatMinusInfinity", [](OByteStream& o) { o << -HUGE_VALF; }, "00 04 2D 69 6E 66"},
+        {"DoubleNan", [](OByteStream& o) { o << std::nan(""); }, "00 03 6E 61 6E"},
+        {"LongDoubleMinusNan", [](OByteStream& o) { o << -std::nanl(""); }, "00 04 2D 6E 61 6E"},
         {"Chained", [](OByteStream& o) { o << true << static_cast<short>(1) << std::string("x"); },
          "01 00 01 00 01 78"},
     };
@@ -126,17 +131,93 @@ TEST(ByteStreamTest, EveryTypeReadsBackWhatWasWritten) {
     ExpectRoundTrip<UTF16String>({UTF16String(), u"Grüße €"_u16, UTF16String{0xD83D, 0xDE00, 0xFFFF}});
 }
 
-TEST(ByteStreamTest, FloatingPointValuesReadBackExactly) {
-    ExpectRoundTrip<float>({0.1f, -1.0f / 3, FLT_MIN, FLT_MAX, FLT_TRUE_MIN, -0.0f});
-    ExpectRoundTrip<double>({0.1, 1.0 / 3, DBL_MIN, DBL_MAX, DBL_TRUE_MIN, -0.0, 123456789.125});
-    ExpectRoundTrip<long double>({0.1L, 1.0L / 3, LDBL_MIN, LDBL_MAX, -2.5L});
+// Equal and of the same sign, which is bit for bit for every value but a NaN: its text carries
+// no payload.
+template <class T>
+::testing::AssertionResult SameFloat(T inExpected, T inActual) {
+    const bool same = std::isnan(inExpected) ? std::isnan(inActual) : inActual == inExpected;
+    if (same && std::signbit(inActual) == std::signbit(inExpected)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "read " << inActual << ", wrote " << inExpected;
+}
 
+template <class T>
+void ExpectFloatsReadBack(const std::vector<T>& inValues) {
     MemoryOutput out;
-    out << -0.0;
+    for (const T value : inValues) out << value;
     MemoryInput in(out.Written());
-    double back = 1;
-    in >> back;
-    EXPECT_TRUE(std::signbit(back));
+    for (const T value : inValues) {
+        T back = 7;
+        in >> back;
+        EXPECT_TRUE(SameFloat(value, back));
+    }
+    EXPECT_EQ(in.CurPos(), out.Written().size());
+}
+
+TEST(ByteStreamTest, FloatingPointValuesReadBackExactly) {
+    ExpectFloatsReadBack<float>({0.1f, -1.0f / 3, FLT_MIN, FLT_MAX, FLT_TRUE_MIN, -FLT_TRUE_MIN, -0.0f});
+    ExpectFloatsReadBack<double>(
+        {0.1, 1.0 / 3, DBL_MIN, DBL_MAX, DBL_TRUE_MIN, -DBL_MAX, -0.0, 123456789.125});
+    ExpectFloatsReadBack<long double>({0.1L, 1.0L / 3, LDBL_MIN, LDBL_MAX, LDBL_TRUE_MIN, -2.5L, -0.0L});
+}
+
+template <class T>
+std::vector<T> NonFiniteValues() {
+    using Limits = std::numeric_limits<T>;
+    return {Limits::infinity(),   -Limits::infinity(),     Limits::quiet_NaN(),
+            -Limits::quiet_NaN(), Limits::signaling_NaN(), static_cast<T>(std::nan("0x5a5a"))};
+}
+
+TEST(ByteStreamTest, InfinitiesAndNanReadBackAsThemselves) {
+    {
+        SCOPED_TRACE("float");
+        ExpectFloatsReadBack(NonFiniteValues<float>());
+    }
+    {
+        SCOPED_TRACE("double");
+        ExpectFloatsReadBack(NonFiniteValues<double>());
+    }
+    {
+        SCOPED_TRACE("long double");
+        ExpectFloatsReadBack(NonFiniteValues<long double>());
+    }
+}
+
+// Other run times write the capital forms.
+template <class T>
+void ExpectNonFiniteTextsRead() {
+    constexpr T kInf = std::numeric_limits<T>::infinity();
+    constexpr T kNan = std::numeric_limits<T>::quiet_NaN();
+    const struct {
+        const char* mText;
+        T mValue;
+    } cases[] = {
+        {"inf", kInf}, {"-inf", -kInf}, {"INF", kInf}, {"-INF", -kInf},
+        {"nan", kNan}, {"-nan", -kNan}, {"NAN", kNan}, {"-NAN", -kNan},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mText);
+        MemoryOutput out;
+        out << std::string(c.mText);
+        MemoryInput in(out.Written());
+        T target = 7;
+        in >> target;
+        EXPECT_TRUE(SameFloat(c.mValue, target));
+    }
+}
+
+TEST(ByteStreamTest, NonFiniteTextsInEitherCaseReadAsTheirValue) {
+    {
+        SCOPED_TRACE("float");
+        ExpectNonFiniteTextsRead<float>();
+    }
+    {
+        SCOPED_TRACE("double");
+        ExpectNonFiniteTextsRead<double>();
+    }
+    {
+        SCOPED_TRACE("long double");
+        ExpectNonFiniteTextsRead<long double>();
+    }
 }
 
 TEST(ByteStreamTest, AnyNonZeroByteReadsAsTrue) {
@@ -182,7 +263,8 @@ TEST(ByteStreamTest, AShortReadKeepsWhatArrived) {
 }
 
 TEST(ByteStreamTest, FloatTextThatDoesNotParseLeavesTheTargetUnchanged) {
-    const char* const texts[] = {"abc", "", "1e999", "-1e999", "nan", "inf"};
+    const char* const texts[] = {"abc",      "",     "1e99999", "-1e99999", "Inf", "+inf",
+                                 "infinity", " nan", "nan(1)",  "--inf",    "-"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         MemoryOutput out;
@@ -198,6 +280,12 @@ TEST(ByteStreamTest, FloatTextThatDoesNotParseLeavesTheTargetUnchanged) {
             float target = 7.25f;
             EXPECT_NO_THROW(in >> target);
             EXPECT_EQ(target, 7.25f);
+        }
+        {
+            MemoryInput in(out.Written());
+            long double target = 7.25L;
+            EXPECT_NO_THROW(in >> target);
+            EXPECT_EQ(target, 7.25L);
         }
     }
 }

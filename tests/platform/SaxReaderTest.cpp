@@ -19,17 +19,22 @@ namespace {
 
 using velmora::testing::Narrow;
 
+// A name or text as the events show it: long ones by their length.
+std::string Shown(const UTF16String& inText) {
+    return inText.size() > 64 ? std::to_string(inText.size()) + " units" : Narrow(inText);
+}
+
 class Recorder : public ContentHandler {
 public:
     void StartDocument() override { Note("{"); }
     void EndDocument() override { Note("}"); }
     void StartElement(const UTF16String& inLocalName, std::span<const Attribute> inAttributes) override {
-        std::string event = "<" + Narrow(inLocalName);
-        for (const Attribute& a : inAttributes) event += " " + Narrow(a.mLocalName) + "=" + Narrow(a.mValue);
+        std::string event = "<" + Shown(inLocalName);
+        for (const Attribute& a : inAttributes) event += " " + Shown(a.mLocalName) + "=" + Shown(a.mValue);
         Note(event);
     }
-    void EndElement(const UTF16String& inLocalName) override { Note("/" + Narrow(inLocalName)); }
-    void Characters(const UTF16String& inText) override { Note("'" + Narrow(inText)); }
+    void EndElement(const UTF16String& inLocalName) override { Note("/" + Shown(inLocalName)); }
+    void Characters(const UTF16String& inText) override { Note("'" + Shown(inText)); }
 
     std::string mThrowAt;
     std::vector<std::string> mEvents;
@@ -39,6 +44,14 @@ private:
         if (inEvent == mThrowAt) throw std::invalid_argument(inEvent);
         mEvents.push_back(inEvent);
     }
+};
+
+class Quiet : public ContentHandler {
+    void StartDocument() override {}
+    void EndDocument() override {}
+    void StartElement(const UTF16String&, std::span<const Attribute>) override {}
+    void EndElement(const UTF16String&) override {}
+    void Characters(const UTF16String&) override {}
 };
 
 UTF16String Path(const std::filesystem::path& inPath) {
@@ -120,18 +133,67 @@ TEST(SaxReaderTest, ParseErrorCarriesExpatsDetail) {
 TEST(SaxReaderTest, LimitsAreReportedAsSuch) {
     const std::string deep = velmora::testing::NestedElements(kMaxElementDepth + 1, "a", false);
     const std::string bomb = velmora::testing::EntityBomb(10);
-    class Quiet : public ContentHandler {
-        void StartDocument() override {}
-        void EndDocument() override {}
-        void StartElement(const UTF16String&, std::span<const Attribute>) override {}
-        void EndElement(const UTF16String&) override {}
-        void Characters(const UTF16String&) override {}
-    } quiet;
+    Quiet quiet;
     for (const std::string* document : {&deep, &bomb}) {
         const Result result = Reader(quiet).ParseMemory(
             std::span(reinterpret_cast<const unsigned char*>(document->data()), document->size()));
         EXPECT_EQ(result.mStatus, Status::kLimitExceeded);
     }
+}
+
+UTF16String WrittenFile(const char* inName, const std::string& inDocument) {
+    const std::filesystem::path file = velmora::testing::ScratchDir() / inName;
+    std::ofstream(file, std::ios::binary) << inDocument;
+    return Path(file);
+}
+
+constexpr std::size_t kPiece = 64 * 1024;
+
+// Expat scans an unfinished token again at every parse call. Handed the file in pieces of one
+// size, a token of n pieces costs n calls and n * n / 2 pieces scanned; pieces that grow with
+// the token keep the calls to about the doublings it takes to reach its length, fewer where no
+// '>' could end it.
+TEST(SaxReaderTest, AHugeTokenInAFileTakesFewParseCalls) {
+    constexpr std::size_t kHuge = 8u << 20;  // 128 pieces, 7 doublings
+    const std::string filler(kHuge, 'x');
+    std::string closers;
+    while (closers.size() < kHuge) closers += "a>b ";
+    const std::string units = std::to_string(kHuge) + " units";
+    struct Case {
+        const char* mName;
+        std::string mDocument;
+        std::vector<std::string> mEvents;
+    };
+    const Case cases[] = {
+        {"Comment", "<r><a/><!--" + filler + "--><b/></r>", {"{", "<r", "<a", "/a", "<b", "/b", "/r", "}"}},
+        {"CommentBeforeTheRoot", "<!--" + filler + "--><r/>", {"{", "<r", "/r", "}"}},
+        {"AttributeValue", "<r v='" + filler + "'/>", {"{", "<r v=" + units, "/r", "}"}},
+        {"ElementName", "<r><" + filler + "/></r>", {"{", "<r", "<" + units, "/" + units, "/r", "}"}},
+        {"ProcessingInstruction", "<r><?pi " + filler + "?></r>", {"{", "<r", "/r", "}"}},
+        {"CommentFullOfGreaterThan", "<r><!--" + closers + "--></r>", {"{", "<r", "/r", "}"}},
+        {"AttributeValueFullOfGreaterThan", "<r v='" + closers + "'/>", {"{", "<r v=" + units, "/r", "}"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Recorder recorder;
+        EXPECT_EQ(Reader(recorder).ParseFile(WrittenFile("huge.xml", c.mDocument)).mStatus, Status::kSuccess);
+        EXPECT_EQ(recorder.mEvents, c.mEvents);
+        const testing::FileFeed feed = testing::LastFileFeed();
+        EXPECT_LE(feed.mParseCalls, 20u);
+        EXPECT_LE(feed.mLargestPiece, c.mDocument.size());
+    }
+}
+
+// Only an unfinished token makes the pieces grow: expat's buffer stays as small as before.
+TEST(SaxReaderTest, AnOrdinaryFileGoesInPiecesOf64KiB) {
+    std::string document = "<r>";
+    while (document.size() < 32 * kPiece) document += "<a v='1'>text</a><!-- note -->\n";
+    document += "</r>";
+    Quiet quiet;
+    EXPECT_EQ(Reader(quiet).ParseFile(WrittenFile("ordinary.xml", document)).mStatus, Status::kSuccess);
+    const testing::FileFeed feed = testing::LastFileFeed();
+    EXPECT_EQ(feed.mLargestPiece, kPiece);
+    EXPECT_EQ(feed.mParseCalls, document.size() / kPiece + 1);
 }
 
 TEST(SaxReaderTest, CallbackExceptionIsHandedBackAndLaterEventsAreDropped) {

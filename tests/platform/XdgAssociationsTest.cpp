@@ -12,6 +12,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velmora::platform::assoc {
 namespace {
@@ -50,6 +52,27 @@ TEST(Globs2Test, TheHighestWeightWinsAndCaseCountsOnlyWhenMarked) {
         impl::ScanGlobs2(globs, c.mExtension, best);
         EXPECT_EQ(best.mMimeType, c.mExpected);
     }
+}
+
+TEST(Globs2Test, NoGlobsClosesATypeForTheFilesReadAfterIt) {
+    impl::GlobMatch best;
+    impl::ScanGlobs2("10:text/x-own:__NOGLOBS__\n10:text/x-own:*.own\n", ".old", best);
+    EXPECT_EQ(best.mMimeType, "");
+    impl::ScanGlobs2("90:text/x-own:*.old\n20:text/x-other:*.old\n", ".old", best);
+    EXPECT_EQ(best.mMimeType, "text/x-other");
+
+    impl::GlobMatch own;
+    impl::ScanGlobs2("10:text/x-own:__NOGLOBS__\n10:text/x-own:*.own\n", ".own", own);
+    EXPECT_EQ(own.mMimeType, "text/x-own");  // the closing file's own globs still count
+}
+
+TEST(SubclassesTest, ReadsPairsInFileOrderAndSkipsMalformedLines) {
+    std::vector<std::pair<std::string, std::string>> parents;
+    impl::ScanSubclasses("# comment\ntext/csv text/plain\n\n bad\nnoparent\nx y z\ntext/csv text/x-table",
+                         parents);
+    const std::vector<std::pair<std::string, std::string>> expected{{"text/csv", "text/plain"},
+                                                                    {"text/csv", "text/x-table"}};
+    EXPECT_EQ(parents, expected);
 }
 
 TEST(ExecLineTest, TheProgramIsTheFirstWordWithItsQuotingUndone) {
@@ -140,6 +163,65 @@ TEST_F(XdgAssociationsTest, AnApplicationCountsOnlyWhenItsProgramIsThere) {
     mDatabase->Application("last.desktop", "viewer");
     mDatabase->Write("data/applications/mimeinfo.cache", "[MIME Cache]\ntext/plain=last.desktop;\n");
     EXPECT_EQ(Command(".txt"), "\"" + Bin("viewer") + "\"");
+}
+
+TEST_F(XdgAssociationsTest, AddedAssociationsCountAfterEveryDefaultAndRemovalsHideLowerOnes) {
+    mDatabase->Program("bin/editor");
+    mDatabase->Application("viewer.desktop", "viewer");
+    mDatabase->Application("editor.desktop", "editor");
+    mDatabase->Write("config-home/mimeapps.list",
+                     "[Added Associations]\ntext/plain=viewer.desktop;\n"
+                     "[Removed Associations]\ntext/csv=viewer.desktop;\nimage/png=viewer.desktop\n");
+    mDatabase->Write("config/mimeapps.list",
+                     "[Default Applications]\ntext/plain=editor.desktop\n"
+                     "[Added Associations]\ntext/csv=viewer.desktop;editor.desktop\n");
+    mDatabase->Write("data/applications/mimeinfo.cache", "[MIME Cache]\nimage/png=viewer.desktop;\n");
+    EXPECT_EQ(Command(".txt"), "\"" + Bin("editor") + "\"");  // a lower default beats a higher addition
+    EXPECT_EQ(Command(".csv"), "\"" + Bin("editor") + "\"");  // removed above, so the next one
+    EXPECT_EQ(Command(".png"), "<none>");                     // removals reach the caches too
+
+    // A removal hides nothing of its own file or of files above it, and never a default.
+    mDatabase->Write("config-home/mimeapps.list",
+                     "[Added Associations]\ntext/csv=viewer.desktop;\n"
+                     "[Removed Associations]\ntext/csv=viewer.desktop;\ntext/plain=editor.desktop\n");
+    EXPECT_EQ(Command(".csv"), "\"" + Bin("viewer") + "\"");
+    EXPECT_EQ(Command(".txt"), "\"" + Bin("editor") + "\"");
+}
+
+TEST_F(XdgAssociationsTest, ATypeWithoutApplicationTakesTheNearestParentsOne) {
+    mDatabase->Program("bin/editor");
+    mDatabase->Program("bin/sheet");
+    mDatabase->Application("editor.desktop", "editor");
+    mDatabase->Application("sheet.desktop", "sheet");
+    mDatabase->Write("data/mime/globs2", "50:text/csv:*.csv\n50:text/x-log:*.log\n50:text/x-loop:*.loop\n");
+    mDatabase->Write("data-home/mime/subclasses", "text/x-log text/x-table\n");
+    mDatabase->Write("data/mime/subclasses",
+                     "text/csv text/plain\ntext/x-table text/plain\ntext/x-log text/plain\n"
+                     "text/x-loop text/x-loop2\ntext/x-loop2 text/x-loop\n");
+    mDatabase->Write("config-home/mimeapps.list",
+                     "[Default Applications]\ntext/plain=editor.desktop\n"
+                     "[Added Associations]\ntext/x-table=sheet.desktop\ntext/csv=sheet.desktop\n");
+    EXPECT_EQ(Command(".csv"), "\"" + Bin("sheet") + "\"");  // its own association beats a parent's default
+    EXPECT_EQ(Command(".log"), "\"" + Bin("sheet") + "\"");  // parents in file order, nearest first
+    EXPECT_EQ(Command(".loop"), "<none>");                   // a cycle ends
+}
+
+TEST_F(XdgAssociationsTest, NoGlobsInAHigherDataFolderDropsTheLowerGlobs) {
+    mDatabase->Application("viewer.desktop", "viewer");
+    mDatabase->Write("config-home/mimeapps.list", "[Default Applications]\ntext/plain=viewer.desktop\n");
+    mDatabase->Write("data-home/mime/globs2", "50:text/plain:__NOGLOBS__\n50:text/plain:*.text\n");
+    EXPECT_EQ(Command(".txt"), "<none>");
+    EXPECT_EQ(Command(".text"), "\"" + Bin("viewer") + "\"");
+}
+
+TEST_F(XdgAssociationsTest, ADashInADesktopIdMayStandForAFolder) {
+    mDatabase->Write("data/applications/kde4/sub/x-y.desktop", "[Desktop Entry]\nExec=viewer\n");
+    mDatabase->Write("data/up.desktop", "[Desktop Entry]\nExec=viewer\n");
+    mDatabase->Write("config-home/mimeapps.list",
+                     "[Default Applications]\ntext/plain=kde4-sub-x-y.desktop\n"
+                     "image/png=..-up.desktop;.-..-up.desktop;kde4--sub-x-y.desktop\n");
+    EXPECT_EQ(Command(".txt"), "\"" + Bin("viewer") + "\"");
+    EXPECT_EQ(Command(".png"), "<none>");  // ".." and empty folder names are never taken
 }
 
 TEST_F(XdgAssociationsTest, AProviderAnswersInsteadOfTheSystemUntilRemoved) {

@@ -27,6 +27,13 @@ void TempDir::Write(std::string_view inRelative, std::string_view inBytes) const
     EXPECT_TRUE(out.good()) << "cannot write " << Native(inRelative);
 }
 
+void TempDir::Touch(std::string_view inRelative) const {
+    std::error_code error;
+    std::filesystem::create_directories(Native(inRelative).parent_path(), error);
+    EXPECT_FALSE(error) << "cannot create the folder of " << Native(inRelative) << ": " << error.message();
+    Write(inRelative, "");
+}
+
 std::string TempDir::Read(std::string_view inRelative) const {
     std::ifstream in(Native(inRelative), std::ios::binary);
     EXPECT_TRUE(in.good()) << "cannot read " << Native(inRelative);

@@ -30,6 +30,8 @@ protected:
 
     /// Creates or replaces the file with exactly inBytes.
     void Write(std::string_view inRelative, std::string_view inBytes) const;
+    /// Creates or empties the file, making its folders first.
+    void Touch(std::string_view inRelative) const;
     /// The file's bytes; fails the test when it cannot be read.
     std::string Read(std::string_view inRelative) const;
     void MakeFolder(std::string_view inRelative) const;

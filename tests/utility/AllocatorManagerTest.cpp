@@ -5,9 +5,10 @@
 #include "velmora/debug/Debug.h"
 #include "platform/PageMemory.h"
 #include "tests/support/AllocatorProbe.h"
-#include "tests/support/ContractDialogCapture.h"
 #include "tests/support/RecordingErrorManager.h"
 #include "tests/support/RefusingOperatorNew.h"
+#include "tests/support/ScriptedDialogPresenter.h"
+#include "tests/support/UnitStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -37,6 +39,12 @@ using Manager1152 = TestManager<1152, 66080, 925152, 0>;
 using Manager8192 = TestManager<8192, 66080, 925152, 0>;
 using Manager4128 = TestManager<4128, 66080, 925152, 1>;
 using Manager66080 = TestManager<66080, 925152, 925152, 1>;
+
+// The contract dialog's message, its third item.
+std::string MessageOf(const testing::ShownDialog& inDialog) {
+    if (inDialog.mDialog.mItems.size() != 3) return "<not the contract dialog>";
+    return testing::Narrow(inDialog.mDialog.mItems[2].mText.mName);
+}
 
 class AllocatorManagerTest : public ::testing::Test {
 protected:
@@ -484,7 +492,7 @@ TEST_F(AllocatorManagerTest, RequestsUpToTheBlockSizePassTheCheck) {
 
 TEST_F(AllocatorManagerTest, OversizedRequestRaisesTheFatalContractErrorAndHandsOutNothing) {
     debug::DisableContractDialog();
-    testing::ContractDialogCapture dialogs;
+    testing::ScopedDialogPresenter dialogs({testing::DialogStep::Click(14200)});
     RecordingErrorManager errors;
     Manager16& manager = Make<Manager16>();
 
@@ -508,7 +516,7 @@ TEST_F(AllocatorManagerTest, OversizedRequestRaisesTheFatalContractErrorAndHands
 }
 
 TEST_F(AllocatorManagerTest, ContractDialogComesBeforeTheError) {
-    testing::ContractDialogCapture dialogs;
+    testing::ScopedDialogPresenter dialogs({testing::DialogStep::Click(14200)});
     // A throwing manager ends the entry at the error, so a dialog seen afterwards came first.
     RecordingErrorManager errors(RecordingErrorManager::Mode::kThrow);
     Manager16& manager = Make<Manager16>();
@@ -516,10 +524,10 @@ TEST_F(AllocatorManagerTest, ContractDialogComesBeforeTheError) {
 
     EXPECT_THROW(manager.AllocateBlock(100), RecordedErrorException);
     ASSERT_EQ(dialogs.Shown().size(), 1u);
-    EXPECT_EQ(dialogs.Shown()[0], "[..\\..\\utility\\src\\SmallBlockAllocator-447]\r\n");
+    EXPECT_EQ(MessageOf(dialogs.Shown()[0]), "[..\\..\\utility\\src\\SmallBlockAllocator-447]\r\n");
     EXPECT_THROW(manager.DisposeBlock(block, 100), RecordedErrorException);
     ASSERT_EQ(dialogs.Shown().size(), 2u);
-    EXPECT_EQ(dialogs.Shown()[1], "[..\\..\\utility\\src\\SmallBlockAllocator-453]\r\n");
+    EXPECT_EQ(MessageOf(dialogs.Shown()[1]), "[..\\..\\utility\\src\\SmallBlockAllocator-453]\r\n");
     EXPECT_EQ(errors.ErrorCount(), 2u);
 }
 

@@ -32,5 +32,30 @@ TEST(TextFacetsTest, TwoLocalesTakenInTurnKeepTheirFacets) {
     EXPECT_EQ(std::use_facet<std::numpunct<unsigned short>>(globalUnits).decimal_point(), '.');
 }
 
+struct HostPunctuation : std::numpunct<unsigned short> {
+    explicit HostPunctuation(unsigned short inDecimalPoint) : numpunct(inDecimalPoint, ',', std::string()) {}
+};
+
+// Unnamed locales match only their own copies, so none is served a locale built for another.
+TEST(TextFacetsTest, HostFacetsAreKeptAndNeverServedToAnotherLocale) {
+    const std::locale semicolon(std::locale::classic(), new HostPunctuation(';'));
+    const std::locale colon(std::locale::classic(), new HostPunctuation(':'));
+    const std::locale classic = std::locale::classic();
+    using Punctuation = std::numpunct<unsigned short>;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(&std::use_facet<Punctuation>(AddUnitFacets(semicolon)),
+                  &std::use_facet<Punctuation>(semicolon));
+        EXPECT_EQ(std::use_facet<Punctuation>(AddUnitFacets(colon)).decimal_point(), ':');
+        EXPECT_EQ(std::use_facet<Punctuation>(AddUnitFacets(classic)).decimal_point(), '.');
+    }
+}
+
+// A host that builds a locale from a stream's locale with other separators gets them.
+TEST(TextFacetsTest, PunctuationMadeHereFollowsTheSeparatorsOfALaterLocale) {
+    const std::locale derived(AddUnitFacets(std::locale::classic()), new CommaPunctuation);
+    EXPECT_EQ(std::use_facet<std::numpunct<unsigned short>>(AddUnitFacets(derived)).decimal_point(), ',');
+}
+
 }  // namespace
 }  // namespace velmora::utility::impl

@@ -1,14 +1,19 @@
 #include "velmora/TextStreams.h"
 
+#include "tests/support/TestLocales.h"
 #include "tests/support/UnitStrings.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <iomanip>
-#include <sstream>
+#include <cstring>
 #include <cwchar>
+#include <functional>
+#include <iomanip>
 #include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <type_traits>
 
 namespace velmora {
@@ -153,14 +158,35 @@ TYPED_TEST(TextStringStreamTest, PointerConstructorStopsAtTheFirstNul) {
     EXPECT_EQ(Narrow(all), "5 x");
 }
 
+// Punctuation of any character or unit type, as a host or a locale gives it.
+template <class Char>
+class FixedPunctuation : public std::numpunct<Char> {
+public:
+    FixedPunctuation(Char inDecimalPoint, Char inThousandsSep, const char* inGrouping)
+        : mDecimalPoint(inDecimalPoint), mThousandsSep(inThousandsSep), mGrouping(inGrouping) {}
+
+protected:
+    Char do_decimal_point() const override { return mDecimalPoint; }
+    Char do_thousands_sep() const override { return mThousandsSep; }
+    std::string do_grouping() const override { return mGrouping; }
+
+private:
+    Char mDecimalPoint;
+    Char mThousandsSep;
+    std::string mGrouping;
+};
+
+template <class... Chars>
+std::locale ClassicWith(FixedPunctuation<Chars>*... inFacets) {
+    std::locale result = std::locale::classic();
+    ((result = std::locale(result, inFacets)), ...);
+    return result;
+}
+
 TYPED_TEST(TextStringStreamTest, ImbueKeepsTheUnitFacets) {
-    // A locale whose wide punctuation is German-like: decimal comma, point between thousands.
-    struct GermanPunctuation : std::numpunct<wchar_t> {
-        wchar_t do_decimal_point() const override { return L','; }
-        wchar_t do_thousands_sep() const override { return L'.'; }
-        std::string do_grouping() const override { return "\3"; }
-    };
-    const std::locale german(std::locale::classic(), new GermanPunctuation);
+    // German-like punctuation: decimal comma, point between thousands.
+    const std::locale german = ClassicWith(new FixedPunctuation<char>(',', '.', "\3"),
+                                           new FixedPunctuation<wchar_t>(L',', L'.', "\3"));
 
     typename TypeParam::Out out;
     out.imbue(german);
@@ -183,6 +209,83 @@ TYPED_TEST(TextStringStreamTest, ImbueKeepsTheUnitFacets) {
     static_cast<std::basic_ios<typename TypeParam::String::value_type>&>(plain).imbue(std::locale::classic());
     plain << 1;
     EXPECT_TRUE(plain.bad());
+}
+
+struct PunctuationCase {
+    const char* mName;
+    std::function<std::optional<std::locale>()> mLocale;  // empty where the machine cannot build it
+    const char16_t* mUTF16;                               // 1234.56789 as the UTF-16 streams write it
+    const char* mUTF8;                                    // and as the UTF-8 streams do
+};
+
+// Each locale is tried imbued and as the global locale, which fresh streams take. What the
+// streams write must read back through them.
+TEST(TextStreamsTest, StreamsPunctuateAsTheLocaleSays) {
+    const PunctuationCase cases[] = {
+        {"HostUnitFacets",
+         [] {
+             return ClassicWith(new FixedPunctuation<unsigned short>(0x066B, 0x066C, "\3\2"),
+                                new FixedPunctuation<unsigned char>(';', '\'', "\2"));
+         },
+         u"1\u066C234\u066B57", "12'34;57"},
+        {"NarrowOnly", [] { return ClassicWith(new FixedPunctuation<char>(';', '\'', "\2")); }, u"1234.57",
+         "12'34;57"},
+        {"WideOnly", [] { return ClassicWith(new FixedPunctuation<wchar_t>(L',', L'.', "\3")); }, u"1.234,57",
+         "1234.57"},
+        {"GermanLike",
+         [] {
+             return ClassicWith(new FixedPunctuation<char>(',', '.', "\3"),
+                                new FixedPunctuation<wchar_t>(L',', L'.', "\3"));
+         },
+         u"1.234,57", "1.234,57"},
+        // The run time narrows U+202F to a blank, which does not stand for it in UTF-8.
+        {"FrenchLike",
+         [] {
+             return ClassicWith(new FixedPunctuation<char>(',', ' ', "\3"),
+                                new FixedPunctuation<wchar_t>(L',', L'\u202F', "\3"));
+         },
+         u"1\u202F234,57", "1234,57"},
+        {"NonASCIIWide",
+         [] { return ClassicWith(new FixedPunctuation<wchar_t>(L'\u066B', L'\u202F', "\3")); },
+         u"1\u202F234\u066B57", "1234.57"},
+        {"de_DE", [] { return testing::FindLocale("de_DE.UTF-8"); }, u"1.234,57", "1.234,57"},
+        {"fr_FR", [] { return testing::FindLocale("fr_FR.UTF-8"); }, u"1\u202F234,57", "1234,57"},
+    };
+    for (const PunctuationCase& c : cases) {
+        const std::optional<std::locale> locale = c.mLocale();
+        if (!locale) continue;
+        const UTF16String utf16Text(c.mUTF16, c.mUTF16 + std::char_traits<char16_t>::length(c.mUTF16));
+        const UTF8String utf8Text(c.mUTF8, c.mUTF8 + std::strlen(c.mUTF8));
+        for (const bool global : {false, true}) {
+            SCOPED_TRACE(std::string(c.mName) + (global ? " global" : " imbued"));
+            std::optional<testing::ScopedGlobalLocale> scope;
+            if (global) scope.emplace(*locale);
+            auto use = [&](auto& ioStream) {
+                if (!global) ioStream.imbue(*locale);
+            };
+
+            oUTF16StringStream utf16Out;
+            use(utf16Out);
+            utf16Out << 1234.56789;
+            EXPECT_EQ(Hex(utf16Out.str()), Hex(utf16Text));
+            oUTF8StringStream utf8Out;
+            use(utf8Out);
+            utf8Out << 1234.56789;
+            EXPECT_EQ(Narrow(utf8Out.str()), c.mUTF8);
+
+            double fromUTF16 = 0, fromUTF8 = 0;
+            iUTF16StringStream utf16In(utf16Text);
+            use(utf16In);
+            utf16In >> fromUTF16;
+            EXPECT_TRUE(utf16In.eof() && !utf16In.fail());
+            EXPECT_EQ(fromUTF16, 1234.57);
+            iUTF8StringStream utf8In(utf8Text);
+            use(utf8In);
+            utf8In >> fromUTF8;
+            EXPECT_TRUE(utf8In.eof() && !utf8In.fail());
+            EXPECT_EQ(fromUTF8, 1234.57);
+        }
+    }
 }
 
 TEST(TextStreamsTest, SeparatorsThatOneUnitCannotHoldFallBack) {

@@ -37,25 +37,72 @@ bool FitsOneUnit(wchar_t inChar) {
         return value <= 0xFFFF && (value < 0xD800 || value > 0xDFFF);
 }
 
+// The punctuation this file makes, told apart from a host's: a locale built from a stream's
+// locale with other separators gets punctuation that follows them, a host's own is kept.
 template <class Unit>
-std::numpunct<Unit>* NewPunctuation(const std::locale& inBase) {
+class DerivedPunctuation final : public std::numpunct<Unit> {
+public:
+    using std::numpunct<Unit>::numpunct;
+};
+
+struct Separators {
+    wchar_t mDecimalPoint;
+    wchar_t mThousandsSep;
+    std::string mGrouping;
+};
+
+// UTF-16 text takes the wide punctuation, UTF-8 text the narrow one. The run time narrows a
+// separator of several bytes to a one-byte stand-in (a blank for U+202F); where the wide
+// separator shows that, the wide one is taken, which does not fit.
+template <class Unit>
+Separators SeparatorsOf(const std::locale& inBase) {
     const auto& wide = std::use_facet<std::numpunct<wchar_t>>(inBase);
-    const wchar_t decimalPoint = wide.decimal_point();
-    const wchar_t thousandsSep = wide.thousands_sep();
-    const bool decimalFits = FitsOneUnit<Unit>(decimalPoint);
-    const Unit decimal = decimalFits ? static_cast<Unit>(decimalPoint) : Unit('.');
-    // Without a separator the stream can write, grouping would be ambiguous: leave it out.
-    if (!FitsOneUnit<Unit>(thousandsSep) || (!decimalFits && thousandsSep == L'.'))
-        return new std::numpunct<Unit>(decimal, Unit(','), std::string());
-    return new std::numpunct<Unit>(decimal, static_cast<Unit>(thousandsSep), wide.grouping());
+    if constexpr (sizeof(Unit) == 2) {
+        return {wide.decimal_point(), wide.thousands_sep(), wide.grouping()};
+    } else {
+        const auto& narrow = std::use_facet<std::numpunct<char>>(inBase);
+        const auto own = [](char inNarrow, wchar_t inWide) {
+            return FitsOneUnit<Unit>(inWide) ? static_cast<wchar_t>(static_cast<unsigned char>(inNarrow))
+                                             : inWide;
+        };
+        return {own(narrow.decimal_point(), wide.decimal_point()),
+                own(narrow.thousands_sep(), wide.thousands_sep()), narrow.grouping()};
+    }
 }
 
 template <class Unit>
+std::numpunct<Unit>* NewPunctuation(const std::locale& inBase) {
+    Separators separators = SeparatorsOf<Unit>(inBase);
+    const bool decimalFits = FitsOneUnit<Unit>(separators.mDecimalPoint);
+    const Unit decimal = decimalFits ? static_cast<Unit>(separators.mDecimalPoint) : Unit('.');
+    // Without a separator the stream can write, grouping would be ambiguous: leave it out.
+    if (!FitsOneUnit<Unit>(separators.mThousandsSep) || (!decimalFits && separators.mThousandsSep == L'.'))
+        return new DerivedPunctuation<Unit>(decimal, Unit(','), std::string());
+    return new DerivedPunctuation<Unit>(decimal, static_cast<Unit>(separators.mThousandsSep),
+                                        std::move(separators.mGrouping));
+}
+
+template <class Facet>
+bool Holds(const std::locale& inLocale) {
+    return std::has_facet<Facet>(inLocale);
+}
+
+template <class Unit>
+bool HoldsHostPunctuation(const std::locale& inLocale) {
+    return Holds<std::numpunct<Unit>>(inLocale) &&
+           dynamic_cast<const DerivedPunctuation<Unit>*>(&std::use_facet<std::numpunct<Unit>>(inLocale)) ==
+               nullptr;
+}
+
+// Facets the base already has for Unit are the host's choice and stay.
+template <class Unit>
 std::locale AddFacetsOf(const std::locale& inBase) {
-    std::locale result(inBase, new std::ctype<Unit>);
-    result = std::locale(result, NewPunctuation<Unit>(inBase));
-    result = std::locale(result, new std::num_get<Unit>);
-    return std::locale(result, new std::num_put<Unit>);
+    std::locale result = inBase;
+    if (!Holds<std::ctype<Unit>>(result)) result = std::locale(result, new std::ctype<Unit>);
+    if (!HoldsHostPunctuation<Unit>(result)) result = std::locale(result, NewPunctuation<Unit>(inBase));
+    if (!Holds<std::num_get<Unit>>(result)) result = std::locale(result, new std::num_get<Unit>);
+    if (!Holds<std::num_put<Unit>>(result)) result = std::locale(result, new std::num_put<Unit>);
+    return result;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "velmora/config/Errors.h"
 #include "velmora/utility/RefCountedObject.h"
 
+#include <mutex>
 #include <string>
 
 namespace velmora::config {
@@ -14,7 +15,8 @@ namespace velmora::config {
 /// manager dispatches (the host's HandleError still sees each one at once); Finish hands the
 /// last kept error to HandleError once more. Reporters nest like a stack: destroying the newest
 /// makes the previous one record again. Usually made by ErrorManager::NewDeferredErrorReporter
-/// and held through boost::intrusive_ptr. Registration and recording take no lock: create and
+/// and held through boost::intrusive_ptr. Recording, Finish and copies are serialised per
+/// reporter, so any thread may raise errors into it; registration takes no lock: create and
 /// destroy reporters only while no other thread raises errors.
 class VELMORA_API DeferredErrorReporter : public utility::RefCountedObject {
 public:
@@ -63,6 +65,8 @@ private:
 
     // Remembered so the reporter leaves the list it is in, even after the host swapped managers.
     ErrorManager* mRegisteredWith = nullptr;
+    // Guards the kept error and both counts, which raising threads write concurrently.
+    mutable std::mutex mKeptLock;
 };
 
 }  // namespace velmora::config

@@ -1,0 +1,14 @@
+// platform/linux/DialogPresenters.h — the presenter used while a host installs none.
+#pragma once
+
+#include "velmora/utility/DialogService.h"
+
+#include <memory>
+
+namespace velmora::platform::impl {
+
+/// The default presenter: by VELMORA_DIALOGS at each dialog, "fail" shows nothing, "tty" asks on
+/// the terminal, anything else writes one line to stderr and presses the default button.
+std::shared_ptr<utility::DialogPresenter> DefaultDialogPresenter();
+
+}  // namespace velmora::platform::impl

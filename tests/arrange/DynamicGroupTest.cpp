@@ -1,0 +1,166 @@
+// Groups whose kind changes at run time, alone and inside an enclosing row.
+#include "velmora/arrange/DynamicGroup.h"
+
+#include "velmora/arrange/BasicArrangeableGroup.h"
+#include "velmora/arrange/GroupArrangement.h"
+
+#include "tests/arrange/LayoutFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace velmora::arrange::testing {
+namespace {
+
+class HostGroup : public DynamicGroup {
+public:
+    HostGroup(std::vector<IArrangeable*> inChildren, GroupArrangementType inType, IArrangeable* inParent = nullptr)
+        : DynamicGroup(inParent, inType), mChildren(std::move(inChildren)) {}
+
+    bool VisitChildren(boost::function<bool(const IArrangeable&)> inVisit) const override {
+        ++mVisits;
+        return VisitAll(mChildren, inVisit);
+    }
+    bool VisitChildren(boost::function<bool(IArrangeable&)> inVisit) override {
+        ++mVisits;
+        return VisitAll(mChildren, inVisit);
+    }
+    float HorizontalSpacing() const override { return 2; }
+    ISeparator* BuildSeparator() override { return &mSeparator; }
+    void ClearSeparators() override { ++mCleared; }
+    void Position(const PointT<float>& inOrigin) override { mPositions.push_back(inOrigin); }
+
+    std::vector<IArrangeable*> mChildren;
+    mutable int mVisits = 0;
+    int mCleared = 0;
+    GroupLog mLog;
+    RecordingSeparator mSeparator{mLog, 0};
+    std::vector<PointT<float>> mPositions;
+};
+
+// A row whose middle child is a dynamic group's current hosted node.
+class EnclosingRow : public Row {
+public:
+    EnclosingRow(IArrangeable& inFirst, HostGroup& inDynamic, IArrangeable& inLast)
+        : mFirst(&inFirst), mDynamic(&inDynamic), mLast(&inLast) {}
+    bool VisitChildren(boost::function<bool(const IArrangeable&)> inVisit) const override {
+        inVisit(*mFirst);
+        inVisit(*mDynamic->HostedNode());
+        inVisit(*mLast);
+        return true;
+    }
+    bool VisitChildren(boost::function<bool(IArrangeable&)> inVisit) override {
+        inVisit(*mFirst);
+        inVisit(*mDynamic->HostedNode());
+        inVisit(*mLast);
+        return true;
+    }
+
+private:
+    IArrangeable* mFirst;
+    HostGroup* mDynamic;
+    IArrangeable* mLast;
+};
+
+struct Nested {
+    Nested() : dynamic({&a, &b, &c}, kGroupArrangement_Row), row(first, dynamic, last) {
+        row.Arrange({0, 0, 200, 100});
+    }
+    RecordingLeaf first, last, a, b, c;
+    HostGroup dynamic;
+    EnclosingRow row;
+};
+
+TEST(DynamicGroupTest, ChangingTheKindInsideARowRearrangesOnce) {
+    Nested tree;
+    ASSERT_EQ(tree.first.mPlaced.size(), 1u);
+    EXPECT_EQ(tree.c.mPlaced.back(), (RectT<float>{34, 0, 10, 10}));  // a row after first
+    IArrangeable* old = tree.dynamic.HostedNode();
+
+    tree.dynamic.SetArrangementType(kGroupArrangement_Column, nullptr);
+    EXPECT_EQ(tree.dynamic.ArrangementType(), kGroupArrangement_Column);
+    EXPECT_NE(tree.dynamic.HostedNode(), old);
+    EXPECT_EQ(tree.dynamic.HostedNode()->Parent(), static_cast<IArrangeable*>(&tree.row));
+    EXPECT_EQ(tree.first.mPlaced.size(), 2u);
+    impl::ArrangementSet& set = tree.dynamic.HostedNode()->Arrangements();
+    ASSERT_EQ(set.Size(), 1u);
+    EXPECT_NE(dynamic_cast<impl::ColumnArrangement*>(set.At(0).get()), nullptr);
+    EXPECT_EQ(tree.a.mPlaced.back(), (RectT<float>{10, 0, 10, 10}));
+    EXPECT_EQ(tree.c.mPlaced.back(), (RectT<float>{10, 20, 10, 10}));
+    EXPECT_EQ(tree.last.mPlaced.back(), (RectT<float>{20, 0, 10, 10}));
+    // The new group made its own separators; the host released the old ones first.
+    EXPECT_EQ(tree.dynamic.mCleared, 2);
+
+    // And back, twice, with arrangement off: nothing runs until it is on again.
+    tree.row.EnableArrangement(false);
+    tree.dynamic.SetArrangementType(kGroupArrangement_Row, nullptr);
+    tree.dynamic.SetArrangementType(kGroupArrangement_Flipping, nullptr);
+    EXPECT_EQ(tree.first.mPlaced.size(), 2u);
+    tree.row.EnableArrangement(true);
+    EXPECT_EQ(tree.first.mPlaced.size(), 3u);
+}
+
+TEST(DynamicGroupTest, TheSameKindChangesNothing) {
+    Nested tree;
+    IArrangeable* hosted = tree.dynamic.HostedNode();
+    tree.dynamic.SetArrangementType(kGroupArrangement_Row, nullptr);
+    EXPECT_EQ(tree.dynamic.HostedNode(), hosted);
+    EXPECT_EQ(tree.first.mPlaced.size(), 1u);
+}
+
+TEST(DynamicGroupTest, AKindOutsideTheRangeKeepsTheGroup) {
+    Nested tree;
+    IArrangeable* hosted = tree.dynamic.HostedNode();
+    tree.dynamic.SetArrangementType(static_cast<GroupArrangementType>(9), nullptr);
+    EXPECT_EQ(tree.dynamic.ArrangementType(), 9);
+    EXPECT_EQ(tree.dynamic.HostedNode(), hosted);
+    EXPECT_EQ(tree.first.mPlaced.size(), 2u);  // still invalidated, since the type changed
+
+    RecordingLeaf leaf;
+    HostGroup none({&leaf}, static_cast<GroupArrangementType>(6));
+    EXPECT_EQ(none.HostedNode(), nullptr);
+    EXPECT_EQ(none.BestSize(), (PointT<float>(0, 0)));
+    EXPECT_FALSE(none.ArrangementEnabled());
+    none.Invalidate();
+    none.SetArrangementType(kGroupArrangement_Column, nullptr);
+    ASSERT_NE(none.HostedNode(), nullptr);
+    EXPECT_EQ(none.BestSize(), (PointT<float>(10, 10)));
+}
+
+TEST(DynamicGroupTest, ARootKeepsItsRectangleAndItsFlag) {
+    RecordingLeaf a, b;
+    HostGroup root({&a, &b}, kGroupArrangement_Row);
+    root.HostedNode()->Arrange({5, 5, 100, 100});
+    root.SetArrangementType(kGroupArrangement_Column, nullptr);
+    EXPECT_EQ(b.mPlaced.back(), (RectT<float>{5, 15, 10, 10}));
+
+    root.EnableArrangement(false);
+    root.SetArrangementType(kGroupArrangement_Row, nullptr);
+    EXPECT_FALSE(root.ArrangementEnabled());
+    EXPECT_EQ(b.mPlaced.size(), 2u);
+    root.EnableArrangement(true);
+    EXPECT_EQ(b.mPlaced.back(), (RectT<float>{17, 5, 10, 10}));
+}
+
+TEST(DynamicGroupTest, DefaultsAndForwarding) {
+    struct Bare : DynamicGroup {
+        bool VisitChildren(boost::function<bool(const IArrangeable&)>) const override { return true; }
+        bool VisitChildren(boost::function<bool(IArrangeable&)>) override { return true; }
+    } bare;
+    EXPECT_EQ(bare.ArrangementType(), kGroupArrangement_AutoLayout);
+    EXPECT_TRUE(bare.ArrangementEnabled());
+
+    RecordingLeaf a({.mWidth = 30, .mHeight = 10}), b({.mWidth = 20, .mHeight = 15});
+    RecordingLeaf parent;
+    HostGroup group({&a, &b}, kGroupArrangement_Row, &parent);
+    EXPECT_EQ(group.HostedNode()->Parent(), &parent);
+    EXPECT_EQ(group.mVisits, 0);
+    EXPECT_EQ(group.BestSize(), (PointT<float>(52, 15)));  // the host's spacing counts
+    EXPECT_EQ(group.mVisits, 1);
+    group.SetArrangementType(kGroupArrangement_Column, nullptr);
+    EXPECT_EQ(group.HostedNode()->Parent(), &parent);
+}
+
+}  // namespace
+}  // namespace velmora::arrange::testing
