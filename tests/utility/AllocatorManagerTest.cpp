@@ -307,6 +307,23 @@ TEST_F(AllocatorManagerTest, BatchTopsUpFromTheNextLeastUsedChunksWithoutAddingO
     EXPECT_EQ(Probe::CheckAtRest(manager), "");
 }
 
+TEST_F(AllocatorManagerTest, BatchPassesAFullLeastUsedChunkInsteadOfAddingOne) {
+    Manager1024& manager = Make<Manager1024>();
+    std::vector<void*> blocks = AllocateMany(manager, 17 * 4 + 64);  // 17 small chunks, one of 66080 bytes
+    for (std::size_t i = 0; i < 54; ++i) ASSERT_TRUE(manager.DisposeBlock(blocks[blocks.size() - 1 - i], 1024));
+    const AllocatorChunkSet& set = Probe::ChunkSet(manager);
+    AllocatorChunk* medium = Probe::FindChunk(manager, blocks.back());
+    Probe::SetCurrent(manager, set.mChunks.front());  // a full small chunk
+
+    void* batch[4];
+    ASSERT_EQ(manager.AllocateBlocks(batch, 4), 4u);
+    for (void* block : batch) EXPECT_EQ(Probe::FindChunk(manager, block), medium);
+    EXPECT_EQ(set.mChunks.size(), 18u);
+    EXPECT_EQ(set.mCurrent, medium);
+    EXPECT_EQ(set.mFreeCount.load(), 50);
+    EXPECT_EQ(Probe::CheckAtRest(manager), "");
+}
+
 TEST_F(AllocatorManagerTest, BatchDisposalTakesEveryRunBackAndReleasesWhatItEmpties) {
     Manager144& manager = Make<Manager144>();
     const std::vector<void*> blocks = AllocateMany(manager, 28 + 3);  // a full chunk and three more

@@ -143,16 +143,7 @@ private:
         if (mChunkSet.mFreeCount.load() > 0) {
             SortAndPickCurrent(mChunkSet, lock);
             got = TryAllocateFromCurrent(lock, outBlocks, inCount);
-            // A batch that the pick began tops up from the next least used chunks, so that one
-            // round fills it; the chunk it ends in is current.
-            for (auto it = mChunkSet.mChunks.rbegin() + 1;
-                 got != 0 && got < inCount && it != mChunkSet.mChunks.rend() && mChunkSet.mFreeCount.load() > 0; ++it) {
-                if (const std::uint32_t more = PopFromChunk(*it, outBlocks + got, inCount - got)) {
-                    mChunkSet.mFreeCount.fetch_sub(static_cast<std::int32_t>(more));
-                    mChunkSet.mCurrent = *it;
-                    got += more;
-                }
-            }
+            if (inCount > 1) got += TopUpFromLeastUsed(lock, outBlocks + got, inCount - got);
         }
         if (got == 0) {
             AddChunk(mChunkSet, mBytesHeld, lock);
@@ -169,6 +160,23 @@ private:
         // Counted down only after the pop, so the published count never falls below the blocks
         // on the lists.
         if (got != 0) set->mFreeCount.fetch_sub(static_cast<std::int32_t>(got));
+        return got;
+    }
+
+    // A batch goes on through the sorted chunks, least used first, until it is full or no chunk
+    // has a free block left, so that one round fills it and no chunk is added while blocks are
+    // free elsewhere (a full small chunk is often the least used). The chunk it ends in is
+    // current.
+    std::uint32_t TopUpFromLeastUsed(ScopedLock&, void** outBlocks, std::uint32_t inCount) {
+        std::uint32_t got = 0;
+        for (auto it = mChunkSet.mChunks.rbegin();
+             got < inCount && it != mChunkSet.mChunks.rend() && mChunkSet.mFreeCount.load() > 0; ++it) {
+            if (const std::uint32_t more = PopFromChunk(*it, outBlocks + got, inCount - got)) {
+                mChunkSet.mFreeCount.fetch_sub(static_cast<std::int32_t>(more));
+                mChunkSet.mCurrent = *it;
+                got += more;
+            }
+        }
         return got;
     }
 
