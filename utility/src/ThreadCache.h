@@ -96,8 +96,9 @@ private:
 constinit inline ThreadCache S_idleCache;
 constinit inline ThreadCache S_retiredCache;
 
-/// The calling thread's cache. Initial-exec, so that reaching it costs no call; one pointer
-/// stays within what the system keeps for libraries loaded later.
+/// The calling thread's cache. Initial-exec, so that reaching it costs no call; the cache itself
+/// lives on the heap, which keeps the library's thread-local storage (under 100 bytes) within
+/// what the system sets aside for libraries loaded later.
 constinit inline thread_local ThreadCache* tThreadCache [[gnu::tls_model("initial-exec")]] = &S_idleCache;
 
 /// Pop's slow path: a block of the class after a refill from its manager, the first one setting
