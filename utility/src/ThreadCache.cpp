@@ -5,6 +5,7 @@
 #include "platform/AlignedHeap.h"
 #include "platform/ThreadExit.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -93,6 +94,8 @@ void ThreadCache::Give(std::size_t inClass, std::uint32_t inCount) noexcept {
         std::uint32_t taken = 0;
         for (; taken < inCount && taken < kLargestBatch && mBins[inClass].mCount > 0; ++taken)
             blocks[taken] = Pop(inClass);
+        // In address order the blocks of one chunk stand together and go back in one push.
+        std::sort(blocks, blocks + taken);
         kClassPaths[inClass].mDispose(blocks, taken);
         inCount -= taken;
     }
