@@ -369,8 +369,10 @@ BENCHMARK(BM_ParseVelmoraSAX)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseExpat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseLibXml2SAX)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParsePugixml)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteVelmoraPropList)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteHandWrittenString)->Unit(benchmark::kMillisecond);
+// Alone, and as eight writers at once, which load the machine (cores, caches, the allocator) as a
+// busy host would; each thread's time is its own.
+BENCHMARK(BM_WriteVelmoraPropList)->Unit(benchmark::kMillisecond)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_WriteHandWrittenString)->Unit(benchmark::kMillisecond)->Threads(1)->Threads(8)->UseRealTime();
 // Argument 0: the comment, 1: the attribute value.
 BENCHMARK(BM_LoadHugeTokenFromFile)->Arg(kHugeComment)->Arg(kHugeAttribute)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadHugeTokenFromMemory)->Arg(kHugeComment)->Arg(kHugeAttribute)->Unit(benchmark::kMillisecond);

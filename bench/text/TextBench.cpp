@@ -28,23 +28,29 @@ UTF8String Sample(int inKind) {
         "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87\xE7\xAB\xA0\xE3\x81\xA8\xE4\xB8\xAD\xE6\x96\x87"
         "\xE7\x9A\x84\xE5\x8F\xA5\xE5\xAD\x90\xE3\x80\x82",
         "\xF0\x9F\x98\x80\xF0\x9F\x8E\xAC\xF0\x9F\x8E\xB5 \xF0\x9F\x91\x8D\xF0\x9F\x8C\x8D ",
+        // Mostly Latin, with a few emoji and CJK words, as file names and settings often are.
+        "Ferienfotos M\xC3\xBCnchen \xF0\x9F\x98\x80 Caf\xC3\xA9 \xE6\x9D\xB1\xE4\xBA\xAC \xE5\x86\x99\xE7\x9C\x9F"
+        " 2024, Stra\xC3\x9F" "e und Pl\xC3\xA4tze \xF0\x9F\x8E\xAC notes. ",
     };
     std::string text;
     while (text.size() < kSampleBytes) text += kPhrases[inKind];
     return UTF8String(text.begin(), text.end());
 }
 
-const char* const kKindNames[] = {"ASCII", "Latin", "CJK", "Emoji"};
+constexpr int kKinds = 5;
+const char* const kKindNames[] = {"ASCII", "Latin", "CJK", "Emoji", "Mixed"};
 
 const UTF8String& Utf8Sample(int inKind) {
-    static const std::vector<UTF8String> samples = {Sample(0), Sample(1), Sample(2), Sample(3)};
+    static const std::vector<UTF8String> samples = {Sample(0), Sample(1), Sample(2), Sample(3), Sample(4)};
     return samples[inKind];
 }
 
 const UTF16String& Utf16Sample(int inKind) {
-    static const std::vector<UTF16String> samples = {
-        velmora::utility::UTF8to16(Utf8Sample(0)), velmora::utility::UTF8to16(Utf8Sample(1)),
-        velmora::utility::UTF8to16(Utf8Sample(2)), velmora::utility::UTF8to16(Utf8Sample(3))};
+    static const std::vector<UTF16String> samples = [] {
+        std::vector<UTF16String> converted;
+        for (int kind = 0; kind < kKinds; ++kind) converted.push_back(velmora::utility::UTF8to16(Utf8Sample(kind)));
+        return converted;
+    }();
     return samples[inKind];
 }
 
@@ -163,13 +169,13 @@ void FoldCase_ICU(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(UTF8to16_Velmora)->DenseRange(0, 3);
-BENCHMARK(UTF8to16_ICU)->DenseRange(0, 3);
-BENCHMARK(UTF8to16_Iconv)->DenseRange(0, 3);
-BENCHMARK(UTF16to8_Velmora)->DenseRange(0, 3);
-BENCHMARK(UTF16to8_ICU)->DenseRange(0, 3);
-BENCHMARK(UTF16to8_Iconv)->DenseRange(0, 3);
-BENCHMARK(FoldCase_Velmora)->DenseRange(0, 2);
-BENCHMARK(FoldCase_ICU)->DenseRange(0, 2);
+BENCHMARK(UTF8to16_Velmora)->DenseRange(0, kKinds - 1);
+BENCHMARK(UTF8to16_ICU)->DenseRange(0, kKinds - 1);
+BENCHMARK(UTF8to16_Iconv)->DenseRange(0, kKinds - 1);
+BENCHMARK(UTF16to8_Velmora)->DenseRange(0, kKinds - 1);
+BENCHMARK(UTF16to8_ICU)->DenseRange(0, kKinds - 1);
+BENCHMARK(UTF16to8_Iconv)->DenseRange(0, kKinds - 1);
+BENCHMARK(FoldCase_Velmora)->DenseRange(0, kKinds - 1);
+BENCHMARK(FoldCase_ICU)->DenseRange(0, kKinds - 1);
 
 BENCHMARK_MAIN();

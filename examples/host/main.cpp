@@ -9,8 +9,12 @@
 #include "velmora/filesupport/FileExceptions.h"
 #include "velmora/proplist/PropList.h"
 #include "velmora/proplist/PropListUtils.h"
+#include "velmora/threads/AsyncExecutor.h"
+#include "velmora/threads/EventLoop.h"
 #include "velmora/xml/DocParser.h"
 #include "velmora/xml/MSXMLParser.h"
+
+#include <poll.h>
 
 #include <cstdint>
 #include <iostream>
@@ -90,6 +94,22 @@ int Run(const File& inSettings, const filesupport::Dir& inOutput, const ConsoleE
     return equal ? 0 : 1;
 }
 
+// A host with a loop of its own (GLib, Qt, epoll) waits on its thread's message descriptor too;
+// here a pool worker hands a line back to the main thread through an adaptor of its loop.
+bool GreetThroughTheMainLoop() {
+    const auto mainLoop = threads::AdaptCurrentEventLoopAsExecutor();
+    const auto pool = threads::CreateAsyncThreadedExecutor("host pool", 1, threads::kThreadPriority_Normal);
+    bool greeted = false;
+    pool->Execute([&] { mainLoop->Execute([&greeted] { greeted = true; }, 0); }, 0);
+    pollfd wake{threads::GetCurrentThreadMessageFd(), POLLIN, 0};
+    while (!greeted && poll(&wake, 1, 10000) == 1) threads::ProcessCurrentThreadMessages();
+    pool->Shutdown();
+    pool->Join();
+    std::cout << (greeted ? "A pool worker's function ran on the main thread's loop.\n"
+                          : "The main thread's loop was never woken.\n");
+    return greeted;
+}
+
 // A path from the command line, whose bytes are the OS's.
 UTF16String PathArgument(const char* inArgument) { return filesupport::FileHelper(std::string(inArgument)).Path(); }
 
@@ -110,6 +130,7 @@ int main(int argc, char** argv) {
     int status = 1;
     try {
         status = Run(File(PathArgument(argv[1])), filesupport::Dir(PathArgument(argv[2])), errors);
+        if (status == 0 && !GreetThroughTheMainLoop()) status = 1;
     } catch (const filesupport::file_exception& e) {
         // The key's "@0" stands for the file.
         std::string text(DefaultText(e.what()));

@@ -17,45 +17,73 @@ IBufferedByteStream::IBufferedByteStream(IByteStream& ioSource, std::uint32_t in
 
 IBufferedByteStream::~IBufferedByteStream() = default;
 
-// Kept out of line so that Get's path for a byte in the window stays a few instructions.
+void IBufferedByteStream::Sync() noexcept {
+    mPosition += static_cast<unsigned long long>(mInlineNext - mInlineOrigin);
+    mInlineOrigin = mInlineNext;
+}
+
+void IBufferedByteStream::Expose() noexcept {
+    // Unsigned: a position before the window start is far outside it.
+    const unsigned long long offset = mPosition - mWindowStart;
+    if (offset >= mWindowLength) return Hide();
+    mInlineNext = mInlineOrigin = mBuffer.get() + offset;
+    mInlineEnd = mBuffer.get() + mWindowLength;
+}
+
+void IBufferedByteStream::Hide() noexcept { mInlineNext = mInlineEnd = mInlineOrigin = nullptr; }
+
+// Kept out of line so that Get's path for a byte in the window stays a few instructions. The
+// window is withdrawn before a refill rearranges the buffer, so a source that throws leaves none.
 [[gnu::noinline]] unsigned char IBufferedByteStream::GetOutsideWindow() {
+    Sync();
     if (mPosition >= mSourceLength) throw eof_error();
+    Hide();
     FillBuffer(mPosition, 1);
     const unsigned char byte = mBuffer[mPosition - mWindowStart];
     ++mPosition;
+    Expose();
     return byte;
 }
 
 unsigned char IBufferedByteStream::Get() {
-    // Unsigned: a position before the window start is far outside it. A byte in the window lies
-    // before the length, so the end needs no test here.
-    const unsigned long long offset = mPosition - mWindowStart;
-    if (offset >= mWindowLength) return GetOutsideWindow();
-    ++mPosition;
-    return mBuffer[offset];
+    // A byte in the window lies before the length, so the end needs no test here.
+    if (mInlineNext != mInlineEnd) return *mInlineNext++;
+    return GetOutsideWindow();
 }
 
 void IBufferedByteStream::ReadBlock(unsigned char* outBuffer, std::uint32_t inCount) {
+    Sync();
+    Hide();
     if (inCount > mBufferSize - mAlignment) {
         mSource.CurPos(mPosition);
         mSource.ReadBlock(outBuffer, inCount);
         mPosition += inCount;
+        Expose();
         return;
     }
-    if (mPosition > mSourceLength || inCount > mSourceLength - mPosition) throw eof_error();
-    if (inCount == 0) return;
-    if (mPosition < mWindowStart || mPosition - mWindowStart + inCount > mWindowLength)
-        FillBuffer(mPosition, inCount);
-    std::memcpy(outBuffer, mBuffer.get() + (mPosition - mWindowStart), inCount);
-    mPosition += inCount;
+    if (mPosition > mSourceLength || inCount > mSourceLength - mPosition) {
+        Expose();
+        throw eof_error();
+    }
+    if (inCount != 0) {
+        if (mPosition < mWindowStart || mPosition - mWindowStart + inCount > mWindowLength)
+            FillBuffer(mPosition, inCount);
+        std::memcpy(outBuffer, mBuffer.get() + (mPosition - mWindowStart), inCount);
+        mPosition += inCount;
+    }
+    Expose();
 }
 
 void IBufferedByteStream::CurPos(unsigned long long inPosition) {
+    Sync();
     if (inPosition > mSourceLength) throw eof_error();
     mPosition = inPosition;
+    Expose();
 }
 
-unsigned long long IBufferedByteStream::CurPos() const { return mPosition; }
+unsigned long long IBufferedByteStream::CurPos() const {
+    return mPosition + static_cast<unsigned long long>(mInlineNext - mInlineOrigin);
+}
 
 unsigned long long IBufferedByteStream::Length() const { return mSource.Length(); }
 
@@ -104,6 +132,23 @@ OBufferedByteStream::OBufferedByteStream(OByteStream& ioDestination, std::uint32
     mBuffer = std::make_unique<unsigned char[]>(inBufferSize);
 }
 
+void OBufferedByteStream::Sync() noexcept {
+    if (mInlineNext == mInlineOrigin) return;
+    mPosition += static_cast<unsigned long long>(mInlineNext - mInlineOrigin);
+    mInlineOrigin = mInlineNext;
+    mWindowLength = std::max(mWindowLength, static_cast<std::uint32_t>(mPosition - mWindowStart));
+}
+
+void OBufferedByteStream::Expose() noexcept {
+    // Unsigned: a position before the run start is far outside it.
+    const unsigned long long offset = mPosition - mWindowStart;
+    if (mWindowLength == 0 || offset >= mBufferSize) return Hide();
+    mInlineNext = mInlineOrigin = mBuffer.get() + offset;
+    mInlineEnd = mBuffer.get() + mBufferSize;
+}
+
+void OBufferedByteStream::Hide() noexcept { mInlineNext = mInlineEnd = mInlineOrigin = nullptr; }
+
 OBufferedByteStream::~OBufferedByteStream() {
     try {
         Flush();
@@ -112,31 +157,37 @@ OBufferedByteStream::~OBufferedByteStream() {
     }
 }
 
-// Kept out of line so that Put's path into a pending run stays a few instructions.
+// Kept out of line so that Put's path into a pending run stays a few instructions. Inside the
+// buffer the byte overwrites the run or extends it by one; beyond it the run is written first.
 [[gnu::noinline]] void OBufferedByteStream::PutOutsideRun(unsigned char inByte) {
-    if (mWindowLength != 0) Flush();
-    mWindowStart = mPosition;
-    mBuffer[0] = inByte;
-    ++mPosition;
-    mWindowLength = 1;
+    Sync();
+    const unsigned long long offset = mPosition - mWindowStart;
+    if (mWindowLength != 0 && offset < mBufferSize) {
+        mBuffer[offset] = inByte;
+        ++mPosition;
+        if (offset >= mWindowLength) mWindowLength = static_cast<std::uint32_t>(offset + 1);
+    } else {
+        if (mWindowLength != 0) Flush();
+        mWindowStart = mPosition;
+        mBuffer[0] = inByte;
+        ++mPosition;
+        mWindowLength = 1;
+    }
+    Expose();
 }
 
 void OBufferedByteStream::Put(unsigned char inByte) {
-    // Unsigned: a position before the run start is far outside it. Inside the buffer the byte
-    // overwrites the run or extends it by one. The members are read before the byte is stored,
-    // which could alias them as far as the compiler knows.
-    const unsigned long long position = mPosition;
-    const std::uint32_t length = mWindowLength;
-    const unsigned long long offset = position - mWindowStart;
-    if (length == 0 || offset >= mBufferSize) return PutOutsideRun(inByte);
-    mBuffer[offset] = inByte;
-    mPosition = position + 1;
-    if (offset >= length) mWindowLength = static_cast<std::uint32_t>(offset + 1);
+    if (mInlineNext != mInlineEnd) {
+        *mInlineNext++ = inByte;
+        return;
+    }
+    PutOutsideRun(inByte);
 }
 
 void OBufferedByteStream::WriteBlock(const unsigned char* inBuffer, std::uint32_t inCount) {
     // Nothing to do, and inBuffer may be null.
     if (inCount == 0) return;
+    Sync();
     if (mWindowLength != 0 && mPosition - mWindowStart + inCount > mBufferSize) Flush();
     if (inCount > mBufferSize) {
         mDestination.CurPos(mPosition);
@@ -148,21 +199,28 @@ void OBufferedByteStream::WriteBlock(const unsigned char* inBuffer, std::uint32_
     std::memcpy(mBuffer.get() + (mPosition - mWindowStart), inBuffer, inCount);
     mPosition += inCount;
     mWindowLength = std::max(mWindowLength, static_cast<std::uint32_t>(mPosition - mWindowStart));
+    Expose();
 }
 
 void OBufferedByteStream::CurPos(unsigned long long inPosition) {
+    Sync();
     if (mWindowLength != 0 && (inPosition < mWindowStart || inPosition - mWindowStart > mWindowLength))
         Flush();
     mPosition = inPosition;
+    Expose();
 }
 
-unsigned long long OBufferedByteStream::CurPos() const { return mPosition; }
+unsigned long long OBufferedByteStream::CurPos() const {
+    return mPosition + static_cast<unsigned long long>(mInlineNext - mInlineOrigin);
+}
 
 void OBufferedByteStream::Flush() {
+    Sync();
     if (mWindowLength == 0) return;
     mDestination.CurPos(mWindowStart);
     mDestination.WriteBlock(mBuffer.get(), mWindowLength);
     mWindowLength = 0;
+    Hide();
 }
 
 }  // namespace velmora::filesupport

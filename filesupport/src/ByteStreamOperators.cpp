@@ -6,41 +6,13 @@
 #include <locale>
 #include <sstream>
 #include <string_view>
-#include <type_traits>
 
 namespace velmora::filesupport {
 namespace {
 
-template <class T>
-void PutBigEndian(OByteStream& ioOut, T inValue) {
-    const auto bits = static_cast<std::make_unsigned_t<T>>(inValue);
-    for (int shift = 8 * (static_cast<int>(sizeof(T)) - 1); shift >= 0; shift -= 8)
-        ioOut.Put(static_cast<unsigned char>(bits >> shift));
-}
-
-// The target holds the bytes read so far after each Get, so a failure part way leaves them.
-template <class T>
-void GetBigEndian(IByteStream& ioIn, T& outValue) {
-    using Bits = std::make_unsigned_t<T>;
-    Bits bits = ioIn.Get();
-    outValue = static_cast<T>(bits);
-    for (std::size_t i = 1; i < sizeof(T); ++i) {
-        bits = static_cast<Bits>(bits << 8 | ioIn.Get());
-        outValue = static_cast<T>(bits);
-    }
-}
-
-template <class T>
-OByteStream& Write(OByteStream& ioOut, T inValue) {
-    PutBigEndian(ioOut, inValue);
-    return ioOut;
-}
-
-template <class T>
-IByteStream& Read(IByteStream& ioIn, T& outValue) {
-    GetBigEndian(ioIn, outValue);
-    return ioIn;
-}
+using impl::ByteStreamWindow;
+using impl::GetBigEndian;
+using impl::PutBigEndian;
 
 // A count that cannot be written whole is refused before any byte goes out, so a reader never
 // meets a count that disagrees with what follows it.
@@ -106,45 +78,47 @@ IByteStream& operator>>(IByteStream& ioIn, bool& outValue) {
     return ioIn;
 }
 
-OByteStream& operator<<(OByteStream& ioOut, const char& inValue) { return Write(ioOut, inValue); }
-OByteStream& operator<<(OByteStream& ioOut, const std::int8_t& inValue) { return Write(ioOut, inValue); }
-OByteStream& operator<<(OByteStream& ioOut, const std::uint8_t& inValue) { return Write(ioOut, inValue); }
-IByteStream& operator>>(IByteStream& ioIn, char& outValue) { return Read(ioIn, outValue); }
-IByteStream& operator>>(IByteStream& ioIn, std::int8_t& outValue) { return Read(ioIn, outValue); }
-IByteStream& operator>>(IByteStream& ioIn, std::uint8_t& outValue) { return Read(ioIn, outValue); }
-
-OByteStream& operator<<(OByteStream& ioOut, const std::int16_t& inValue) { return Write(ioOut, inValue); }
-OByteStream& operator<<(OByteStream& ioOut, const std::uint16_t& inValue) { return Write(ioOut, inValue); }
-IByteStream& operator>>(IByteStream& ioIn, std::int16_t& outValue) { return Read(ioIn, outValue); }
-IByteStream& operator>>(IByteStream& ioIn, std::uint16_t& outValue) { return Read(ioIn, outValue); }
-
-OByteStream& operator<<(OByteStream& ioOut, const std::int32_t& inValue) { return Write(ioOut, inValue); }
-OByteStream& operator<<(OByteStream& ioOut, const std::uint32_t& inValue) { return Write(ioOut, inValue); }
-IByteStream& operator>>(IByteStream& ioIn, std::int32_t& outValue) { return Read(ioIn, outValue); }
-IByteStream& operator>>(IByteStream& ioIn, std::uint32_t& outValue) { return Read(ioIn, outValue); }
-
-OByteStream& operator<<(OByteStream& ioOut, const std::int64_t& inValue) { return Write(ioOut, inValue); }
-OByteStream& operator<<(OByteStream& ioOut, const std::uint64_t& inValue) { return Write(ioOut, inValue); }
-OByteStream& operator<<(OByteStream& ioOut, const long long& inValue) { return Write(ioOut, inValue); }
-OByteStream& operator<<(OByteStream& ioOut, const unsigned long long& inValue) {
-    return Write(ioOut, inValue);
+OByteStream& operator<<(OByteStream& ioOut, const char& inValue) { return PutBigEndian(ioOut, inValue); }
+OByteStream& operator<<(OByteStream& ioOut, const std::int8_t& inValue) {
+    return PutBigEndian(ioOut, inValue);
 }
-IByteStream& operator>>(IByteStream& ioIn, std::int64_t& outValue) { return Read(ioIn, outValue); }
-IByteStream& operator>>(IByteStream& ioIn, std::uint64_t& outValue) { return Read(ioIn, outValue); }
-IByteStream& operator>>(IByteStream& ioIn, long long& outValue) { return Read(ioIn, outValue); }
-IByteStream& operator>>(IByteStream& ioIn, unsigned long long& outValue) { return Read(ioIn, outValue); }
+OByteStream& operator<<(OByteStream& ioOut, const std::uint8_t& inValue) {
+    return PutBigEndian(ioOut, inValue);
+}
+IByteStream& operator>>(IByteStream& ioIn, char& outValue) { return GetBigEndian(ioIn, outValue); }
+IByteStream& operator>>(IByteStream& ioIn, std::int8_t& outValue) { return GetBigEndian(ioIn, outValue); }
+IByteStream& operator>>(IByteStream& ioIn, std::uint8_t& outValue) { return GetBigEndian(ioIn, outValue); }
 
 OByteStream& operator<<(OByteStream& ioOut, const std::string& inValue) {
     PutCount(ioOut, inValue.size());
-    for (const char byte : inValue) ioOut.Put(static_cast<unsigned char>(byte));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(inValue.data());
+    // What the window has room for goes at once; each byte beyond it is one Put, which may
+    // open a new window.
+    for (std::size_t i = 0; i < inValue.size();) {
+        const std::size_t stored = ByteStreamWindow::GiveSome(ioOut, bytes + i, inValue.size() - i);
+        i += stored;
+        if (stored == 0) ioOut.Put(bytes[i++]);
+    }
     return ioOut;
 }
 
 IByteStream& operator>>(IByteStream& ioIn, std::string& outValue) {
     outValue.clear();
     const std::uint16_t count = GetCount(ioIn);
-    outValue.reserve(count);
-    for (std::uint16_t i = 0; i < count; ++i) outValue.push_back(static_cast<char>(ioIn.Get()));
+    outValue.resize(count);
+    auto* bytes = reinterpret_cast<unsigned char*>(outValue.data());
+    std::size_t read = 0;
+    try {
+        while (read < count) {
+            const std::size_t taken = ByteStreamWindow::TakeSome(ioIn, bytes + read, count - read);
+            read += taken;
+            if (taken == 0) bytes[read++] = ioIn.Get();
+        }
+    } catch (...) {
+        // The target holds the bytes that arrived, as if each had been appended.
+        outValue.resize(read);
+        throw;
+    }
     return ioIn;
 }
 

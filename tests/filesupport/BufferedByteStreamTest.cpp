@@ -9,6 +9,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace velmora::filesupport {
@@ -348,6 +349,18 @@ TEST_P(BufferedDifferentialTest, ReadsMatchTheSourceBytes) {
                     ASSERT_EQ(stream.Get(), model[position]);
                     ++position;
                 }
+            } else if (action < 8) {
+                // Through the window when it holds all four bytes, else byte by byte up to the end.
+                std::uint32_t value = 0;
+                if (position + 4 > length) {
+                    ASSERT_THROW(stream >> value, eof_error);
+                    position = length;
+                } else {
+                    stream >> value;
+                    ASSERT_EQ(value, std::uint32_t{model[position]} << 24 | model[position + 1] << 16 |
+                                         model[position + 2] << 8 | model[position + 3]);
+                    position += 4;
+                }
             } else {
                 const auto count =
                     std::uniform_int_distribution<std::uint32_t>(0, shape.mBufferSize + 3)(random);
@@ -390,13 +403,18 @@ TEST_P(BufferedDifferentialTest, WritesMatchAFileWrittenByteByByte) {
                     const auto byte = static_cast<unsigned char>(random());
                     stream.Put(byte);
                     store(byte);
-                } else if (action < 9) {
+                } else if (action < 8) {
                     const auto count =
                         std::uniform_int_distribution<std::uint32_t>(0, shape.mBufferSize + 3)(random);
                     Bytes block(count);
                     for (unsigned char& byte : block) byte = static_cast<unsigned char>(random());
                     stream.WriteBlock(block.data(), count);
                     for (const unsigned char byte : block) store(byte);
+                } else if (action < 9) {
+                    const auto value = static_cast<std::uint32_t>(random());
+                    stream << value;
+                    for (int shift = 24; shift >= 0; shift -= 8)
+                        store(static_cast<unsigned char>(value >> shift));
                 } else {
                     stream.Flush();
                     ASSERT_EQ(destination.Written(), model);
@@ -409,10 +427,170 @@ TEST_P(BufferedDifferentialTest, WritesMatchAFileWrittenByteByByte) {
     }
 }
 
+// ---- the serialisation operators through the window, against the stream a byte at a time
+
+struct Values {
+    std::uint16_t mShort = 0;
+    std::int32_t mLong = 0;
+    std::uint64_t mLongLong = 0;
+    std::string mText;
+    UTF16String mUnits;
+    bool mFlag = false;
+    bool operator==(const Values&) const = default;
+};
+
+const Values kValues = {0xA1A2, -2, 0x0102030405060708ull, "abcdefghij", UTF16String(3, 0x20AC), true};
+
+void WriteValues(OByteStream& ioOut) {
+    ioOut << kValues.mShort << kValues.mLong << kValues.mLongLong << kValues.mText << kValues.mUnits
+          << kValues.mFlag;
+}
+
+void ReadValues(IByteStream& ioIn, Values& outValues) {
+    ioIn >> outValues.mShort >> outValues.mLong >> outValues.mLongLong >> outValues.mText >>
+        outValues.mUnits >> outValues.mFlag;
+}
+
+// The wire bytes, written with no window: one Put per byte.
+Bytes Wire() {
+    MemoryOutput out;
+    WriteValues(out);
+    return out.Written();
+}
+
+// Every failure point: a destination that takes only k bytes, for every k, behind buffers that
+// values straddle. What reaches it, the calls it gets and where the stream stops must be what
+// the same bytes Put one at a time give.
+TEST(BufferedSerialisationTest, AWriteThatFailsAfterKBytesStopsWhereByteByByteWritingDoes) {
+    const Bytes wire = Wire();
+    for (const std::uint32_t bufferSize : {3u, 5u, 64u}) {
+        for (std::size_t k = 0; k <= wire.size(); ++k) {
+            SCOPED_TRACE("buffer " + std::to_string(bufferSize) + " k " + std::to_string(k));
+            auto run = [&](auto inWrite) {
+                MemoryOutput destination(k);
+                unsigned long long stoppedAt = ~0ull;
+                {
+                    OBufferedByteStream stream(destination, bufferSize, 1);
+                    try {
+                        inWrite(stream);
+                        stream.Flush();
+                    } catch (const eof_error&) {
+                        stoppedAt = stream.CurPos();
+                    }
+                }
+                return std::make_tuple(destination.Written(), destination.Calls(), stoppedAt);
+            };
+            const auto expected = run([&](OByteStream& ioOut) {
+                for (const unsigned char byte : wire) ioOut.Put(byte);
+            });
+            EXPECT_EQ(run(WriteValues), expected);
+        }
+    }
+    // Without a window the operators put byte by byte, so a failing stream has the bytes before it.
+    for (std::size_t k = 0; k < wire.size(); ++k) {
+        MemoryOutput destination(k);
+        EXPECT_THROW(WriteValues(destination), eof_error);
+        EXPECT_EQ(destination.Written(), Bytes(wire.begin(), wire.begin() + static_cast<std::ptrdiff_t>(k)));
+    }
+}
+
+// A source of only k bytes, for every k: the values read through the window, partly filled ones
+// included, and the position must be what reading byte by byte gives.
+TEST(BufferedSerialisationTest, AReadThatFailsAfterKBytesLeavesWhatByteByByteReadingDoes) {
+    const Bytes wire = Wire();
+    for (std::size_t k = 0; k <= wire.size(); ++k) {
+        SCOPED_TRACE("k " + std::to_string(k));
+        const Bytes prefix(wire.begin(), wire.begin() + static_cast<std::ptrdiff_t>(k));
+        const Values sentinel = {1, 1, 1, "old", UTF16String(1, 'o'), false};
+        Values expected = sentinel;
+        MemoryInput plain(prefix);
+        const bool plainFailed = [&] {
+            try {
+                ReadValues(plain, expected);
+                return false;
+            } catch (const eof_error&) {
+                return true;
+            }
+        }();
+        EXPECT_EQ(plainFailed, k < wire.size());
+        for (const std::uint32_t bufferSize : {4u, 8u, 64u}) {
+            SCOPED_TRACE("buffer " + std::to_string(bufferSize));
+            MemoryInput source(prefix);
+            IBufferedByteStream stream(source, bufferSize, 2);
+            Values read = sentinel;
+            bool failed = false;
+            try {
+                ReadValues(stream, read);
+            } catch (const eof_error&) {
+                failed = true;
+            }
+            EXPECT_EQ(failed, plainFailed);
+            EXPECT_TRUE(read == expected);
+            EXPECT_EQ(stream.CurPos(), plain.CurPos());
+        }
+    }
+    Values complete;
+    MemoryInput source(wire);
+    IBufferedByteStream stream(source, 8, 4);
+    ReadValues(stream, complete);
+    EXPECT_TRUE(complete == kValues);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, BufferedDifferentialTest,
                          ::testing::Values(Shape{8, 4}, Shape{2, 1}, Shape{7, 3}, Shape{16, 15},
                                            Shape{64, 16}, Shape{32768, 4096}),
                          ShapeName);
+
+}  // namespace
+}  // namespace velmora::filesupport
+
+namespace velmora::filesupport {
+namespace {
+
+// Counts the virtual calls that reach the buffered streams themselves.
+class CountingOutput : public OBufferedByteStream {
+public:
+    using OBufferedByteStream::OBufferedByteStream;
+    void Put(unsigned char inByte) override {
+        ++mPuts;
+        OBufferedByteStream::Put(inByte);
+    }
+    int mPuts = 0;
+};
+
+class CountingInput : public IBufferedByteStream {
+public:
+    using IBufferedByteStream::IBufferedByteStream;
+    unsigned char Get() override {
+        ++mGets;
+        return IBufferedByteStream::Get();
+    }
+    int mGets = 0;
+};
+
+TEST(BufferedSerialisationTest, ValuesThatFitTheWindowTakeNoCall) {
+    MemoryOutput destination;
+    {
+        CountingOutput out(destination, 64, 1);
+        out << std::uint8_t{1};  // opens the run: one Put
+        out << std::uint16_t{2} << std::uint32_t{3} << std::uint64_t{4} << std::string("abc");
+        EXPECT_EQ(out.mPuts, 1);
+        EXPECT_EQ(out.CurPos(), 1u + 2 + 4 + 8 + 2 + 3);
+    }
+    MemoryInput source(destination.Written());
+    CountingInput in(source, 64, 16);
+    std::uint8_t first = 0;
+    std::uint16_t second = 0;
+    std::uint32_t third = 0;
+    std::uint64_t fourth = 0;
+    std::string text;
+    in >> first;  // fills the window: one Get
+    in >> second >> third >> fourth >> text;
+    EXPECT_EQ(in.mGets, 1);
+    EXPECT_EQ(std::make_tuple(first, second, third, fourth, text),
+              std::make_tuple(1, 2, 3u, 4u, std::string("abc")));
+    EXPECT_EQ(in.CurPos(), destination.Written().size());
+}
 
 }  // namespace
 }  // namespace velmora::filesupport

@@ -228,10 +228,13 @@ TEST_F(GuardedPointerTest, WriteAccessReplacesOnlyWhileItHoldsTheWriteSide) {
         GuardedPointer<Published*>::WriteAccess write(mPointer, true);
         EXPECT_EQ(Probe::State(Lock()), 0x10000);
         write.Set(&mSecond);
+        EXPECT_EQ(write.Exchange(&mFirst), &mSecond);
+        EXPECT_EQ(write.Exchange(&mSecond), &mFirst);
     }
     EXPECT_EQ(Probe::State(Lock()), 0);
     GuardedPointer<Published*>::WriteAccess idle(mPointer, false);
     EXPECT_THROW(idle.Set(&mFirst), boost::lock_error);
+    EXPECT_THROW(idle.Exchange(&mFirst), boost::lock_error);
     GuardedPointer<Published*>::ReadAccess access(mPointer);
     EXPECT_EQ(access.Get(), &mSecond);
 }

@@ -110,3 +110,53 @@ TEST(CaseMapTest, RefillingAHalfFilledMapKeepsEachKeyOnce) {
 
 }  // namespace
 }  // namespace velmora::utility::impl
+
+namespace velmora::utility::impl {
+namespace {
+
+// The block path holds ranges and offsets of its own; every unit, in blocks of its neighbours,
+// of its own and beside a growing mapping, must give what one lookup per unit gives.
+TEST(CaseMapTest, BlocksMapAsOneLookupPerUnit) {
+    UTF16String neighbours;
+    UTF16String alone;
+    for (unsigned unit = 0; unit <= 0xFFFF; ++unit) {
+        neighbours.push_back(static_cast<unsigned short>(unit));
+        alone.append(8, static_cast<unsigned short>(unit));
+    }
+    // Sharp s grows in upper case and folding, so each text is also measured and written after it.
+    UTF16String grown = Units({0xDF});
+    grown += neighbours;
+    UTF16String shifted = neighbours.substr(3);  // blocks that start at other units
+    const std::pair<const char*, UTF16String CaseEntry::*> members[] = {
+        {"lower", &CaseEntry::mLower}, {"upper", &CaseEntry::mUpper}, {"fold", &CaseEntry::mFold}};
+    for (const auto& [name, member] : members) {
+        SCOPED_TRACE(name);
+        for (const UTF16String* text : {&neighbours, &alone, &grown, &shifted}) {
+            const UTF16String expected = ConvertCasePortable(*text, member);
+            EXPECT_TRUE(ConvertCaseOn(*text, member, false) == expected);
+            if (HasWideCaseBlocks()) EXPECT_TRUE(ConvertCaseOn(*text, member, true) == expected);
+        }
+    }
+}
+
+// A sharp s grows in upper case and folding; once a text has grown, each block holding one is
+// written with the two units in place. One at every lane, among letters that move, letters that
+// do not and units without a key.
+TEST(CaseMapTest, ASharpSAtEveryLaneMapsAsOneLookupPerUnit) {
+    const UTF16String base =
+        Units({0xDF, 'A',    'b', 0xC0, 0xE9, 0x4E2D, 0xD83D, 0xDE00, '1',    ' ', 'Z',  0xDE,
+               0xFE, 0x3002, 'q', 0xC6, 'x',  'y',    0xF8,   'W',    0x2014, 'k', 0xD7, 0xF7});
+    for (std::size_t at = 1; at < base.size(); ++at) {
+        SCOPED_TRACE(at);
+        UTF16String text = base;
+        text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), 0xDF);
+        for (UTF16String CaseEntry::*member : {&CaseEntry::mUpper, &CaseEntry::mFold}) {
+            const UTF16String expected = ConvertCasePortable(text, member);
+            EXPECT_TRUE(ConvertCaseOn(text, member, false) == expected);
+            if (HasWideCaseBlocks()) EXPECT_TRUE(ConvertCaseOn(text, member, true) == expected);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmora::utility::impl

@@ -52,7 +52,18 @@ bool IsCaseMapFilled();
 /// indexes the entries and sets the filled flag.
 void FillCaseMap(CaseMap& ioMap);
 
-/// inText with each unit that has an entry replaced by the entry's inMember string.
+/// inText with each unit that has an entry replaced by the entry's inMember string. Blocks that
+/// map unit for unit without a lookup are tested with vector compares and mapped whole.
 UTF16String ConvertCase(const UTF16String& inText, UTF16String CaseEntry::*inMember);
+
+/// ConvertCase with the eight-unit blocks alone, or with sixteen-unit ones first where inWide
+/// (which needs a CPU with AVX2).
+UTF16String ConvertCaseOn(const UTF16String& inText, UTF16String CaseEntry::*inMember, bool inWide);
+
+/// Whether this CPU runs the sixteen-unit blocks; decided once, at the first call.
+bool HasWideCaseBlocks() noexcept;
+
+/// The same, one lookup per unit: the reference the block path is held to.
+UTF16String ConvertCasePortable(const UTF16String& inText, UTF16String CaseEntry::*inMember);
 
 }  // namespace velmora::utility::impl

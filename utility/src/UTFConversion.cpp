@@ -2,6 +2,7 @@
 #include "velmora/utility/UTFConversion.h"
 
 #include "utility/src/UTFConversionImpl.h"
+#include "utility/src/UTFKernels.h"
 
 #include <cstring>
 
@@ -44,6 +45,34 @@ std::size_t EncodedLength(const unsigned short* inText) noexcept {
     return bytes;
 }
 
+// Writes the unit at ioText, with its low half when it is the high half of a pair, and moves
+// both cursors past what it took and wrote.
+inline void EncodeUnit(const unsigned short*& ioText, unsigned char*& ioOut) noexcept {
+    const unsigned short* p = ioText;
+    unsigned char* out = ioOut;
+    const std::uint32_t unit = *p;
+    if (unit < 0x80) {
+        *out++ = static_cast<unsigned char>(unit);
+    } else if (unit < 0x800) {
+        *out++ = static_cast<unsigned char>(kUTF8LeadMarks[2] | (unit >> 6));
+        *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    } else if (IsHighSurrogate(*p) && IsLowSurrogate(p[1])) {
+        const std::uint32_t value = ((unit - 0xD800) << 10) + (p[1] - 0xDC00u) + 0x10000;
+        ++p;
+        *out++ = static_cast<unsigned char>(kUTF8LeadMarks[4] | (value >> 18));
+        *out++ = static_cast<unsigned char>(0x80 | ((value >> 12) & 0x3F));
+        *out++ = static_cast<unsigned char>(0x80 | ((value >> 6) & 0x3F));
+        *out++ = static_cast<unsigned char>(0x80 | (value & 0x3F));
+    } else {
+        // Any other unit, a surrogate without its partner included, takes three bytes.
+        *out++ = static_cast<unsigned char>(kUTF8LeadMarks[3] | (unit >> 12));
+        *out++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
+        *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    }
+    ioText = p + 1;
+    ioOut = out;
+}
+
 }  // namespace
 
 bool IsLegalUTF8Sequence(const unsigned char* inSequence, int inLength) noexcept {
@@ -67,8 +96,8 @@ bool IsLegalUTF8Sequence(const unsigned char* inSequence, int inLength) noexcept
     return lead <= 0xF4;
 }
 
-ConversionResult UTF8to16Impl(const unsigned char*& ioSource, const unsigned char* inSourceEnd,
-                              unsigned short*& ioTarget, unsigned short* inTargetEnd) noexcept {
+ConversionResult UTF8to16Portable(const unsigned char*& ioSource, const unsigned char* inSourceEnd,
+                                  unsigned short*& ioTarget, unsigned short* inTargetEnd) noexcept {
     const unsigned char* source = ioSource;
     unsigned short* target = ioTarget;
     ConversionResult result = kConversionOK;
@@ -160,7 +189,7 @@ ConversionResult UTF8to16Impl(const unsigned char*& ioSource, const unsigned cha
     return result;
 }
 
-void UTF16to8Impl(const unsigned short* inText, std::size_t inLengthHint, UTF8String& outResult) {
+void UTF16to8Portable(const unsigned short* inText, std::size_t inLengthHint, UTF8String& outResult) {
     const std::size_t start = outResult.size();
     if (inLengthHint == 0 || inLengthHint >= 4) {
         std::size_t count = 0;
@@ -176,27 +205,133 @@ void UTF16to8Impl(const unsigned short* inText, std::size_t inLengthHint, UTF8St
 
     outResult.resize(start + EncodedLength(inText));
     unsigned char* out = outResult.data() + start;
-    for (const unsigned short* p = inText; *p != 0; ++p) {
-        const std::uint32_t unit = *p;
-        if (unit < 0x80) {
-            *out++ = static_cast<unsigned char>(unit);
-        } else if (unit < 0x800) {
-            *out++ = static_cast<unsigned char>(kUTF8LeadMarks[2] | (unit >> 6));
-            *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
-        } else if (IsHighSurrogate(*p) && IsLowSurrogate(p[1])) {
-            const std::uint32_t value = ((unit - 0xD800) << 10) + (p[1] - 0xDC00u) + 0x10000;
-            ++p;
-            *out++ = static_cast<unsigned char>(kUTF8LeadMarks[4] | (value >> 18));
-            *out++ = static_cast<unsigned char>(0x80 | ((value >> 12) & 0x3F));
-            *out++ = static_cast<unsigned char>(0x80 | ((value >> 6) & 0x3F));
-            *out++ = static_cast<unsigned char>(0x80 | (value & 0x3F));
-        } else {
-            // Any other unit, a surrogate without its partner included, takes three bytes.
-            *out++ = static_cast<unsigned char>(kUTF8LeadMarks[3] | (unit >> 12));
-            *out++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
-            *out++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
-        }
+    for (const unsigned short* p = inText; *p != 0;) EncodeUnit(p, out);
+}
+
+namespace {
+
+const UTFKernels* KernelsFor(UTFPath inPath) noexcept {
+#if defined(__x86_64__)
+    if (inPath == UTFPath::kSSE2) return &kSSE2Kernels;
+    if (inPath == UTFPath::kAVX2) return &kAVX2Kernels;
+#endif
+    (void)inPath;
+    return nullptr;
+}
+
+// The best path, chosen once at first use.
+UTFPath BestPath() noexcept {
+    static const UTFPath sBest = [] {
+#if defined(__x86_64__)
+        if (IsUTFPathAvailable(UTFPath::kAVX2)) return UTFPath::kAVX2;
+        return UTFPath::kSSE2;
+#else
+        return UTFPath::kPortable;
+#endif
+    }();
+    return sBest;
+}
+
+// The exact converter runs this far past a block that the vector code left to it before the
+// vector code tries again; far enough to pass any one sequence.
+constexpr std::ptrdiff_t kExactStretch = 64;
+
+ConversionResult DecodeWith(const UTFKernels& inKernels, const unsigned char*& ioSource,
+                            const unsigned char* inSourceEnd, unsigned short*& ioTarget,
+                            unsigned short* inTargetEnd) noexcept {
+    const unsigned char* const origin = ioSource;
+    for (;;) {
+        inKernels.mDecodeBlocks(origin, ioSource, inSourceEnd, ioTarget, inTargetEnd);
+        if (inSourceEnd - ioSource <= kExactStretch)
+            return UTF8to16Portable(ioSource, inSourceEnd, ioTarget, inTargetEnd);
+        // Stopped short of the stretch's end, the exact converter gives the same result as over
+        // the whole input: it looks at no byte beyond the sequence it is on. A sequence cut by
+        // the stretch's end is only where the vector code starts again.
+        const ConversionResult result =
+            UTF8to16Portable(ioSource, ioSource + kExactStretch, ioTarget, inTargetEnd);
+        if (result == kSourceIllegal || result == kTargetExhausted) return result;
     }
+}
+
+// Appends the UTF-8 text of inText[0, first NUL or inLength); inText[inLength] must be readable.
+void EncodeWith(const UTFKernels& inKernels, const unsigned short* inText, std::size_t inLength,
+                UTF8String& outResult) {
+    const unsigned short* const end = inText + inLength;
+    const unsigned short* measured = inText;
+    std::size_t bytes = inKernels.mMeasureBlocks(measured, end);
+    // The rest is short or holds the NUL; a pair may straddle into it, which EncodedLength
+    // counts from its low half on the same terms.
+    const unsigned short* stop = measured;
+    while (stop != end && *stop != 0) {
+        const unsigned short unit = *stop;
+        bytes += 1 + (unit >= 0x80) + (unit >= 0x800);
+        if (IsHighSurrogate(unit) && IsLowSurrogate(stop[1])) bytes -= 2;
+        ++stop;
+    }
+
+    const std::size_t start = outResult.size();
+    outResult.resize(start + bytes);
+    unsigned char* out = outResult.data() + start;
+    unsigned char* const outEnd = out + bytes;
+    const unsigned short* p = inText;
+    while (p < stop) {
+        inKernels.mEncodeBlocks(inText, p, stop, out, outEnd);
+        // The tail: unit by unit, a pair taken whole.
+        const unsigned short* const stretchEnd = stop - p > 8 ? p + 8 : stop;
+        while (p < stretchEnd) EncodeUnit(p, out);
+    }
+}
+
+}  // namespace
+
+bool IsUTFPathAvailable(UTFPath inPath) noexcept {
+    switch (inPath) {
+        case UTFPath::kPortable:
+            return true;
+#if defined(__x86_64__)
+        case UTFPath::kSSE2:
+            return true;
+        case UTFPath::kAVX2:
+            return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+#endif
+        default:
+            return false;
+    }
+}
+
+ConversionResult UTF8to16On(UTFPath inPath, const unsigned char*& ioSource, const unsigned char* inSourceEnd,
+                            unsigned short*& ioTarget, unsigned short* inTargetEnd) noexcept {
+    const UTFKernels* kernels = KernelsFor(inPath);
+    if (kernels == nullptr) return UTF8to16Portable(ioSource, inSourceEnd, ioTarget, inTargetEnd);
+    return DecodeWith(*kernels, ioSource, inSourceEnd, ioTarget, inTargetEnd);
+}
+
+void UTF16to8On(UTFPath inPath, const unsigned short* inText, std::size_t inLengthHint,
+                UTF8String& outResult) {
+    const UTFKernels* kernels = KernelsFor(inPath);
+    // A hint of one to three units skips the scan; the portable encoder is the general one.
+    if (kernels == nullptr || (inLengthHint >= 1 && inLengthHint <= 3))
+        return UTF16to8Portable(inText, inLengthHint, outResult);
+    // The hint may run past the NUL, so only the NUL bounds what may be read.
+    std::size_t length = 0;
+    while (inText[length] != 0) ++length;
+    EncodeWith(*kernels, inText, length, outResult);
+}
+
+void UTF16to8Bounded(UTFPath inPath, const unsigned short* inText, std::size_t inLength,
+                     UTF8String& outResult) {
+    const UTFKernels* kernels = KernelsFor(inPath);
+    if (kernels == nullptr) return UTF16to8Portable(inText, inLength, outResult);
+    EncodeWith(*kernels, inText, inLength, outResult);
+}
+
+ConversionResult UTF8to16Impl(const unsigned char*& ioSource, const unsigned char* inSourceEnd,
+                              unsigned short*& ioTarget, unsigned short* inTargetEnd) noexcept {
+    return UTF8to16On(BestPath(), ioSource, inSourceEnd, ioTarget, inTargetEnd);
+}
+
+void UTF16to8Impl(const unsigned short* inText, std::size_t inLengthHint, UTF8String& outResult) {
+    UTF16to8On(BestPath(), inText, inLengthHint, outResult);
 }
 
 }  // namespace impl
@@ -216,7 +351,9 @@ UTF16String UTF8to16(const UTF8String& inText) {
 
 UTF8String UTF16to8(const UTF16String& inText) {
     UTF8String result;
-    impl::UTF16to8Impl(inText.c_str(), inText.size(), result);
+    // The string's terminator makes every unit up to its size readable, so the vector code may
+    // measure and convert within it without a scan for the NUL first.
+    impl::UTF16to8Bounded(impl::BestPath(), inText.c_str(), inText.size(), result);
     return result;
 }
 

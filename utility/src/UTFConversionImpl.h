@@ -44,7 +44,7 @@ enum ConversionResult : int {
 
 /// Decodes [ioSource, inSourceEnd) into [ioTarget, inTargetEnd). Both cursors end behind what
 /// was converted; on any result but kConversionOK the source cursor is at the first byte of the
-/// sequence that was not converted.
+/// sequence that was not converted. Runs on the best path of this CPU.
 ConversionResult UTF8to16Impl(const unsigned char*& ioSource, const unsigned char* inSourceEnd,
                               unsigned short*& ioTarget, unsigned short* inTargetEnd) noexcept;
 
@@ -53,7 +53,28 @@ ConversionResult UTF8to16Impl(const unsigned char*& ioSource, const unsigned cha
 bool IsLegalUTF8Sequence(const unsigned char* inSequence, int inLength) noexcept;
 
 /// Appends to outResult the UTF-8 text of inText up to its first NUL unit. A length hint of 0
-/// or at least 4 lets an all-ASCII text be copied after one scan; 1 to 3 skip that scan.
+/// or at least 4 lets an all-ASCII text be copied after one scan; 1 to 3 skip that scan. Runs on
+/// the best path of this CPU.
 void UTF16to8Impl(const unsigned short* inText, std::size_t inLengthHint, UTF8String& outResult);
+
+/// How the converters run: the portable routines alone, or vector blocks of one instruction set
+/// with the portable routines taking over from each block that holds what the vector code does
+/// not take (an ill-formed sequence, a NUL unit, the tail), so that every path gives the same
+/// output, result and cursors.
+enum class UTFPath { kPortable, kSSE2, kAVX2 };
+
+/// Whether inPath runs on this CPU; the portable path always does.
+bool IsUTFPathAvailable(UTFPath inPath) noexcept;
+
+/// UTF8to16Impl and UTF16to8Impl on inPath, which must be available.
+ConversionResult UTF8to16On(UTFPath inPath, const unsigned char*& ioSource, const unsigned char* inSourceEnd,
+                            unsigned short*& ioTarget, unsigned short* inTargetEnd) noexcept;
+void UTF16to8On(UTFPath inPath, const unsigned short* inText, std::size_t inLengthHint,
+                UTF8String& outResult);
+
+/// As UTF16to8On, for a text whose units [0, inLength] may all be read (a string's terminator
+/// included); the text still ends at its first NUL unit.
+void UTF16to8Bounded(UTFPath inPath, const unsigned short* inText, std::size_t inLength,
+                     UTF8String& outResult);
 
 }  // namespace velmora::utility::impl

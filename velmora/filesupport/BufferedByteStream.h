@@ -13,7 +13,8 @@
 /// the wrapped stream's, and set the wrapped stream's position before every block they move, so
 /// they never depend on where it stands. Blocks larger than the cache go straight through. The
 /// wrapped stream is held by reference, never owned, and must outlive the buffered one; nobody
-/// else may use it meanwhile.
+/// else may use it meanwhile. Both expose their window to the serialisation operators, which
+/// take or store the bytes of a value there without a call whenever they fit.
 namespace velmora::filesupport {
 
 /// Reads through a window of up to inBufferSize source bytes that starts at a multiple of the
@@ -50,9 +51,15 @@ protected:
 
 private:
     unsigned char GetOutsideWindow();
+    // The position counts the bytes taken through the exposed window only once Sync adds them;
+    // Expose offers the window from the position on, Hide withdraws it.
+    void Sync() noexcept;
+    void Expose() noexcept;
+    void Hide() noexcept;
 
     IByteStream& mSource;
     unsigned long long mPosition = 0;
+    const unsigned char* mInlineOrigin = nullptr;
     std::unique_ptr<unsigned char[]> mBuffer;
     std::uint32_t mBufferSize;
     std::uint32_t mAlignment;
@@ -91,9 +98,15 @@ public:
 
 private:
     void PutOutsideRun(unsigned char inByte);
+    // As for the input: Sync adds the bytes stored through the window to the position and the
+    // run, Expose offers the buffer's room from the position on while a run is pending.
+    void Sync() noexcept;
+    void Expose() noexcept;
+    void Hide() noexcept;
 
     OByteStream& mDestination;
     unsigned long long mPosition = 0;
+    unsigned char* mInlineOrigin = nullptr;
     std::unique_ptr<unsigned char[]> mBuffer;
     std::uint32_t mBufferSize;
     unsigned long long mWindowStart = 0;

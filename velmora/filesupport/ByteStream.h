@@ -5,11 +5,20 @@
 #include "velmora/Export.h"
 #include "velmora/UTFString.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+namespace velmora::filesupport::impl {
+struct ByteStreamWindow;
+}
 
 /// Byte streams read and write raw bytes at 64-bit positions. Concrete streams adapt memory,
 /// other streams or files; they are not thread-safe, one thread uses a stream at a time. Streams
@@ -18,8 +27,9 @@
 /// The operators >> and << serialise values in one fixed format, the same on every host:
 /// integers big-endian at their width (1, 2, 4 or 8 bytes, whatever the host calls them), bool
 /// as one byte, strings as a 16-bit big-endian count followed by the bytes or the big-endian
-/// UTF-16 units, floating-point values as text in the classic locale. They use only Get, Put and
-/// Length, one virtual call per byte, so put a buffered stream in front of a file.
+/// UTF-16 units, floating-point values as text in the classic locale. They take the bytes of a
+/// value straight from the window that a buffered stream exposes when they fit, and otherwise use
+/// Get and Put, one virtual call per byte; so put a buffered stream in front of a file.
 namespace velmora::filesupport {
 
 /// Every failure of a byte stream; thrown by value, caught by reference. Raised by itself for an
@@ -98,6 +108,16 @@ public:
     virtual unsigned long long CurPos() const = 0;
     /// The total length in bytes; 0 when the stream cannot tell (the default).
     virtual unsigned long long Length() const;
+
+protected:
+    /// The next bytes Get would return, which the serialisation operators may take without a
+    /// call: taking a byte means moving mInlineNext past it, and the stream must count it as
+    /// read. Both null unless the stream exposes such a window.
+    const unsigned char* mInlineNext = nullptr;
+    const unsigned char* mInlineEnd = nullptr;
+
+private:
+    friend struct impl::ByteStreamWindow;
 };
 
 /// An output stream.
@@ -114,7 +134,103 @@ public:
     virtual void CurPos(unsigned long long inPosition) = 0;
     /// The position of the next byte written.
     virtual unsigned long long CurPos() const = 0;
+
+protected:
+    /// Room where the next bytes Put would write may be stored without a call, in the same
+    /// manner as IByteStream's window: storing a byte means moving mInlineNext past it.
+    unsigned char* mInlineNext = nullptr;
+    unsigned char* mInlineEnd = nullptr;
+
+private:
+    friend struct impl::ByteStreamWindow;
 };
+
+namespace impl {
+
+/// What the serialisation operators use of a stream: the window it exposes, reached without a
+/// virtual call. Each function moves whole bytes and the cursor past them, nothing else.
+struct ByteStreamWindow {
+    /// Takes all inCount bytes when the window holds them, else nothing; returns whether it did.
+    static bool Take(IByteStream& ioIn, unsigned char* outBytes, std::size_t inCount) noexcept {
+        if (static_cast<std::size_t>(ioIn.mInlineEnd - ioIn.mInlineNext) < inCount) return false;
+        std::memcpy(outBytes, ioIn.mInlineNext, inCount);
+        ioIn.mInlineNext += inCount;
+        return true;
+    }
+    /// Stores all inCount bytes when the window has room for them, else nothing.
+    static bool Give(OByteStream& ioOut, const unsigned char* inBytes, std::size_t inCount) noexcept {
+        if (static_cast<std::size_t>(ioOut.mInlineEnd - ioOut.mInlineNext) < inCount) return false;
+        std::memcpy(ioOut.mInlineNext, inBytes, inCount);
+        ioOut.mInlineNext += inCount;
+        return true;
+    }
+    /// Takes as many of inCount bytes as the window holds and returns how many.
+    static std::size_t TakeSome(IByteStream& ioIn, unsigned char* outBytes, std::size_t inCount) noexcept {
+        const std::size_t count =
+            std::min(static_cast<std::size_t>(ioIn.mInlineEnd - ioIn.mInlineNext), inCount);
+        if (count != 0) std::memcpy(outBytes, ioIn.mInlineNext, count);
+        ioIn.mInlineNext += count;
+        return count;
+    }
+    /// Stores as many of inCount bytes as the window has room for and returns how many.
+    static std::size_t GiveSome(OByteStream& ioOut, const unsigned char* inBytes,
+                                std::size_t inCount) noexcept {
+        const std::size_t count =
+            std::min(static_cast<std::size_t>(ioOut.mInlineEnd - ioOut.mInlineNext), inCount);
+        if (count != 0) std::memcpy(ioOut.mInlineNext, inBytes, count);
+        ioOut.mInlineNext += count;
+        return count;
+    }
+};
+
+// The value's bytes, most significant first, as one word: built with shifts a byte at a time,
+// they would reach memory as separate stores that a wide load cannot forward.
+template <class Bits>
+Bits ToBigEndian(Bits inBits) noexcept {
+    if constexpr (sizeof(Bits) == 1 || std::endian::native == std::endian::big) {
+        return inBits;
+    } else if constexpr (sizeof(Bits) == 2) {
+        return __builtin_bswap16(inBits);
+    } else if constexpr (sizeof(Bits) == 4) {
+        return __builtin_bswap32(inBits);
+    } else {
+        return __builtin_bswap64(inBits);
+    }
+}
+
+// Inline, so that a loop of values makes no call per value. All bytes go into the window at once
+// when they fit; otherwise one Put per byte, so a stream that fails part way has every byte
+// before the failure, whatever it does with blocks.
+template <class T>
+OByteStream& PutBigEndian(OByteStream& ioOut, T inValue) {
+    const auto wire = ToBigEndian(static_cast<std::make_unsigned_t<T>>(inValue));
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &wire, sizeof(T));
+    if (!ByteStreamWindow::Give(ioOut, bytes, sizeof(T)))
+        for (const unsigned char byte : bytes) ioOut.Put(byte);
+    return ioOut;
+}
+
+// Taken whole from the window, or one Get per byte with the target holding the bytes read so far
+// after each, so a failure part way leaves them.
+template <class T>
+IByteStream& GetBigEndian(IByteStream& ioIn, T& outValue) {
+    using Bits = std::make_unsigned_t<T>;
+    Bits wire;
+    if (ByteStreamWindow::Take(ioIn, reinterpret_cast<unsigned char*>(&wire), sizeof(T))) {
+        outValue = static_cast<T>(ToBigEndian(wire));
+        return ioIn;
+    }
+    Bits bits = ioIn.Get();
+    outValue = static_cast<T>(bits);
+    for (std::size_t i = 1; i < sizeof(T); ++i) {
+        bits = static_cast<Bits>(bits << 8 | ioIn.Get());
+        outValue = static_cast<T>(bits);
+    }
+    return ioIn;
+}
+
+}  // namespace impl
 
 // ---- Serialisation. Each reader assembles its value in the target as the bytes arrive, so a
 // read that fails part way (eof_error, io_error) leaves the target partly updated.
@@ -132,26 +248,58 @@ VELMORA_API IByteStream& operator>>(IByteStream& ioIn, std::int8_t& outValue);
 VELMORA_API IByteStream& operator>>(IByteStream& ioIn, std::uint8_t& outValue);
 
 /// Two bytes, most significant first; signed values in two's complement.
-VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const std::int16_t& inValue);
-VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const std::uint16_t& inValue);
-VELMORA_API IByteStream& operator>>(IByteStream& ioIn, std::int16_t& outValue);
-VELMORA_API IByteStream& operator>>(IByteStream& ioIn, std::uint16_t& outValue);
+inline OByteStream& operator<<(OByteStream& ioOut, const std::int16_t& inValue) {
+    return impl::PutBigEndian(ioOut, inValue);
+}
+inline OByteStream& operator<<(OByteStream& ioOut, const std::uint16_t& inValue) {
+    return impl::PutBigEndian(ioOut, inValue);
+}
+inline IByteStream& operator>>(IByteStream& ioIn, std::int16_t& outValue) {
+    return impl::GetBigEndian(ioIn, outValue);
+}
+inline IByteStream& operator>>(IByteStream& ioIn, std::uint16_t& outValue) {
+    return impl::GetBigEndian(ioIn, outValue);
+}
 
 /// Four bytes, most significant first.
-VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const std::int32_t& inValue);
-VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const std::uint32_t& inValue);
-VELMORA_API IByteStream& operator>>(IByteStream& ioIn, std::int32_t& outValue);
-VELMORA_API IByteStream& operator>>(IByteStream& ioIn, std::uint32_t& outValue);
+inline OByteStream& operator<<(OByteStream& ioOut, const std::int32_t& inValue) {
+    return impl::PutBigEndian(ioOut, inValue);
+}
+inline OByteStream& operator<<(OByteStream& ioOut, const std::uint32_t& inValue) {
+    return impl::PutBigEndian(ioOut, inValue);
+}
+inline IByteStream& operator>>(IByteStream& ioIn, std::int32_t& outValue) {
+    return impl::GetBigEndian(ioIn, outValue);
+}
+inline IByteStream& operator>>(IByteStream& ioIn, std::uint32_t& outValue) {
+    return impl::GetBigEndian(ioIn, outValue);
+}
 
 /// Eight bytes, most significant first; a 64-bit long takes these too.
-VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const std::int64_t& inValue);
-VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const std::uint64_t& inValue);
-VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const long long& inValue);
-VELMORA_API OByteStream& operator<<(OByteStream& ioOut, const unsigned long long& inValue);
-VELMORA_API IByteStream& operator>>(IByteStream& ioIn, std::int64_t& outValue);
-VELMORA_API IByteStream& operator>>(IByteStream& ioIn, std::uint64_t& outValue);
-VELMORA_API IByteStream& operator>>(IByteStream& ioIn, long long& outValue);
-VELMORA_API IByteStream& operator>>(IByteStream& ioIn, unsigned long long& outValue);
+inline OByteStream& operator<<(OByteStream& ioOut, const std::int64_t& inValue) {
+    return impl::PutBigEndian(ioOut, inValue);
+}
+inline OByteStream& operator<<(OByteStream& ioOut, const std::uint64_t& inValue) {
+    return impl::PutBigEndian(ioOut, inValue);
+}
+inline OByteStream& operator<<(OByteStream& ioOut, const long long& inValue) {
+    return impl::PutBigEndian(ioOut, inValue);
+}
+inline OByteStream& operator<<(OByteStream& ioOut, const unsigned long long& inValue) {
+    return impl::PutBigEndian(ioOut, inValue);
+}
+inline IByteStream& operator>>(IByteStream& ioIn, std::int64_t& outValue) {
+    return impl::GetBigEndian(ioIn, outValue);
+}
+inline IByteStream& operator>>(IByteStream& ioIn, std::uint64_t& outValue) {
+    return impl::GetBigEndian(ioIn, outValue);
+}
+inline IByteStream& operator>>(IByteStream& ioIn, long long& outValue) {
+    return impl::GetBigEndian(ioIn, outValue);
+}
+inline IByteStream& operator>>(IByteStream& ioIn, unsigned long long& outValue) {
+    return impl::GetBigEndian(ioIn, outValue);
+}
 
 /// A 16-bit count, then the bytes. A string longer than 65,535 bytes throws
 /// byte_stream_exception before anything is written. Reading clears the target first and

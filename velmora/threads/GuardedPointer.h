@@ -76,6 +76,15 @@ public:
             swap(mOwner->mValue, inValue);
         }
 
+        /// Replaces the published value and hands back the one it held; raises boost::lock_error
+        /// when this access does not hold the write side.
+        P Exchange(P inValue) {
+            if (!mWriteLock.mLockedB) throw boost::lock_error();
+            using std::swap;
+            swap(mOwner->mValue, inValue);
+            return inValue;
+        }
+
     private:
         ScopedWriteLock mWriteLock;
         GuardedPointer* mOwner;

@@ -1,0 +1,76 @@
+// tests/support/ExecutorProbes.h — what executor tests watch: how many functions ran, whether
+// their captures are gone, and how many threads the process has.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace velmora::testing {
+
+/// Long enough for any loaded machine; a test that reaches it has found a lost or stuck function.
+inline constexpr std::chrono::seconds kExecutorPatience{60};
+
+/// Counts the runs of functions on any thread; a test waits for a number of them with a bound.
+class RunCounter {
+public:
+    void Hit() {
+        // Notified under the lock, so that a waiter that returns (and may destroy the counter)
+        // finds this call done with it.
+        const std::lock_guard<std::mutex> lock(mMutex);
+        ++mCount;
+        mChanged.notify_all();
+    }
+    int Count() {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        return mCount;
+    }
+    /// True once inCount runs happened; false when inLimit passed first.
+    bool WaitFor(int inCount, std::chrono::milliseconds inLimit = kExecutorPatience) {
+        std::unique_lock<std::mutex> lock(mMutex);
+        return mChanged.wait_for(lock, inLimit, [&] { return mCount >= inCount; });
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    int mCount = 0;
+};
+
+/// Polls inCondition until it holds or kExecutorPatience passes; for states that no event
+/// announces (a thread that has ended, a capture released on another thread).
+template <class Condition>
+bool EventuallyTrue(const Condition& inCondition) {
+    const auto deadline = std::chrono::steady_clock::now() + kExecutorPatience;
+    while (!inCondition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+/// The threads of this process, as the kernel lists them.
+inline std::size_t LiveThreadCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+/// LiveThreadCount once the sanitizer runtimes have started the helper threads that the first
+/// thread of a process brings along: the baseline to come back to.
+inline std::size_t SettledThreadCount() {
+    std::thread([] {}).join();
+    return LiveThreadCount();
+}
+
+/// A capture whose release a test checks through Watch().expired().
+struct Capture {
+    std::shared_ptr<int> mToken = std::make_shared<int>(0);
+    std::weak_ptr<int> Watch() const { return mToken; }
+};
+
+}  // namespace velmora::testing
