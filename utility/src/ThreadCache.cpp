@@ -6,6 +6,7 @@
 #include "platform/ThreadExit.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -94,8 +95,9 @@ void ThreadCache::Give(std::size_t inClass, std::uint32_t inCount) noexcept {
         std::uint32_t taken = 0;
         for (; taken < inCount && taken < kLargestBatch && mBins[inClass].mCount > 0; ++taken)
             blocks[taken] = Pop(inClass);
-        // In address order the blocks of one chunk stand together and go back in one push.
-        std::sort(blocks, blocks + taken);
+        // In address order the blocks of one chunk stand together and go back in one push;
+        // descending, so that they come out again from the top down, as a fresh chunk's do.
+        std::sort(blocks, blocks + taken, std::greater<>());
         kClassPaths[inClass].mDispose(blocks, taken);
         inCount -= taken;
     }
