@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -42,11 +43,31 @@ constexpr std::uint32_t kLargestBatch = CacheBatchOf(4);
 constinit platform::ThreadExitSlot gThreadExit;
 constinit bool gThreadExitReady = false;
 
+// Every live cache, linked from here so that it stays reachable while its thread ends: leak
+// checkers stop looking at an ending thread's storage before its thread-exit routine has run,
+// and a thread that ends after the library began to unload never runs it.
+constinit std::mutex gLiveMutex;
+constinit ThreadCache* gLive = nullptr;
+
+void Enlist(ThreadCache* inCache) {
+    const std::lock_guard<std::mutex> lock(gLiveMutex);
+    inCache->mNextLive = gLive;
+    if (gLive != nullptr) gLive->mPreviousLive = inCache;
+    gLive = inCache;
+}
+
+void Delist(ThreadCache* inCache) {
+    const std::lock_guard<std::mutex> lock(gLiveMutex);
+    (inCache->mPreviousLive != nullptr ? inCache->mPreviousLive->mNextLive : gLive) = inCache->mNextLive;
+    if (inCache->mNextLive != nullptr) inCache->mNextLive->mPreviousLive = inCache->mPreviousLive;
+}
+
 void RetireOnThreadExit(void* inCache) {
     auto* cache = static_cast<ThreadCache*>(inCache);
     // First, so that a disposal during the hand-back (or after it) goes straight on.
     tThreadCache = &S_retiredCache;
     cache->Flush();
+    Delist(cache);
     cache->~ThreadCache();
     platform::AlignedFree(cache);
 }
@@ -65,6 +86,7 @@ ThreadCache* CacheOfThisThread() noexcept {
         platform::AlignedFree(memory);
         return tThreadCache;
     }
+    Enlist(cache);
     tThreadCache = cache;
     return cache;
 }

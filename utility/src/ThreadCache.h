@@ -78,6 +78,10 @@ public:
     std::uint32_t CountOf(std::size_t inClass) const noexcept { return mBins[inClass].mCount; }
     std::uint32_t LimitOf(std::size_t inClass) const noexcept { return mBins[inClass].mLimit; }
 
+    /// The neighbours in the list of every live cache.
+    ThreadCache* mNextLive = nullptr;
+    ThreadCache* mPreviousLive = nullptr;
+
 private:
     static constexpr std::size_t kTinyClass = 0;
 
