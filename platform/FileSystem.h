@@ -140,6 +140,12 @@ Status MakeDir(PathView inPath);
 /// kNotSameDevice; nothing is copied.
 Status MoveNoReplace(PathView inFrom, PathView inTo);
 
+/// Renames inFrom to inTo in one step, replacing a file at inTo: another process sees either the
+/// old inTo or inFrom under that name, never neither. A folder at inTo that is not empty, or a
+/// folder replacing a file (and a file a folder), fails and both entries stay as they were.
+/// Across file systems it fails with kNotSameDevice; nothing is copied.
+Status MoveReplacing(PathView inFrom, PathView inTo);
+
 /// File times in 100-nanosecond units since 1601-01-01 UTC; times before 1601 read as 0.
 struct FileTimes {
     std::uint64_t mCreated =
@@ -219,6 +225,7 @@ enum class Call : std::uint8_t {
     kRemoveDir,
     kMakeDir,
     kMoveNoReplace,
+    kMoveReplacing,  ///< matched by the source path
     kQueryTimes,
     kQuerySize,
     kListFolder,  ///< ListFolder, and RemoveTree's opening of each folder

@@ -6,11 +6,10 @@
 #include "velmora/utility/StringUtils.h"
 #include "velmora/utility/UTFConversion.h"
 #include "config/src/DialogTemplateBuilder.h"
-#include "config/src/ModuleInstance.h"
+#include "debug/src/DiagnosticDialog.h"
 #include "debug/src/DialogText.h"
 #include "debug/src/MessageTrace.h"
 #include "platform/Dialog.h"
-#include "platform/Module.h"
 
 namespace velmora::utility {
 namespace {
@@ -18,18 +17,11 @@ namespace {
 constexpr std::int32_t kContinueButtonId = 14200;
 constexpr std::int32_t kMessageTextId = 14251;
 constexpr std::int32_t kUnaddressedId = -1;
-constexpr int kDialogIconId = 14000;
-constexpr std::uint32_t kDefaultPushButtonStyle = 0x50030001;  // child, visible, group, tab stop
-constexpr std::uint32_t kStaticTextStyle = 0x50000000;         // child, visible
-constexpr std::uint32_t kIconStyle = 0x50000803;               // child, visible, real size, icon
 
 std::intptr_t ContractDialogProc(DialogSession& ioSession, std::uint32_t inMessage, std::uintptr_t inWParam,
                                  std::intptr_t /*inLParam*/) {
     if (inMessage == platform::kWmInitDialog) {
-        const DialogIcon* icon = platform::LoadIconResource(config::GetModuleInstance(), kDialogIconId);
-        const std::intptr_t child = ioSession.CreateChild(u"STATIC"_u16, UTF16String(), kIconStyle, 7, 7, 20, 20, 0);
-        ioSession.SetChildImage(child, icon);
-        ioSession.SetTitle(ReplaceInString(ioSession.GetTitle(), debug::impl::DialogClientName()));
+        debug::impl::OpenDiagnosticDialog(ioSession);
         return 1;
     }
     if (inMessage == platform::kWmCommand && (inWParam & 0xFFFF) == kContinueButtonId) {
@@ -53,12 +45,12 @@ int ContractDialogThreadProc(const UTF16String& inMessage) noexcept {
 
         config::DialogTemplateBuilder dialog;
         config::AppendDialogHeader(dialog, 3, 300, 100, title, config::MessageFontOf(*screen));
-        config::AppendDialogItem(dialog, kDefaultPushButtonStyle, 225, 75, 60, 14, kContinueButtonId,
+        config::AppendDialogItem(dialog, debug::impl::kDefaultPushButtonStyle, 225, 75, 60, 14, kContinueButtonId,
                                  platform::kButtonClassAtom, button);
-        config::AppendDialogItem(dialog, kStaticTextStyle, 42, 12, 294, 12, kUnaddressedId, platform::kStaticClassAtom,
-                                 error);
-        config::AppendDialogItem(dialog, kStaticTextStyle, 42, 30, 250, 30, kMessageTextId, platform::kStaticClassAtom,
-                                 inMessage);
+        config::AppendDialogItem(dialog, debug::impl::kStaticTextStyle, 42, 12, 294, 12, kUnaddressedId,
+                                 platform::kStaticClassAtom, error);
+        config::AppendDialogItem(dialog, debug::impl::kStaticTextStyle, 42, 30, 250, 30, kMessageTextId,
+                                 platform::kStaticClassAtom, inMessage);
         // Owned by no window: the failing thread's windows are not this thread's.
         const std::intptr_t result =
             platform::RunModalDialog(dialog.Data(), dialog.Size(), nullptr, &ContractDialogProc, 0);

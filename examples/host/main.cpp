@@ -1,8 +1,16 @@
 // The example host: the main road through the library. It installs an error manager and the XML
 // parser factory, loads a property list from a prop.map file, changes a value, saves the list
 // both ways, loads each file back, compares it with the list it saved, and uninstalls again.
+// With --console it runs console commands typed on its standard input instead.
+#include "velmora/TextStreams.h"
 #include "velmora/UTFString.h"
+#include "velmora/config/ClientIdentity.h"
 #include "velmora/config/Errors.h"
+#include "velmora/console/Command.h"
+#include "velmora/console/CommandRegistry.h"
+#include "velmora/console/Console.h"
+#include "velmora/console/ConsoleLogFile.h"
+#include "velmora/debug/TraceManager.h"
 #include "velmora/filesupport/ByteStream.h"
 #include "velmora/filesupport/Dir.h"
 #include "velmora/filesupport/File.h"
@@ -11,14 +19,17 @@
 #include "velmora/proplist/PropListUtils.h"
 #include "velmora/threads/AsyncExecutor.h"
 #include "velmora/threads/EventLoop.h"
+#include "velmora/utility/UTFConversion.h"
 #include "velmora/xml/DocParser.h"
 #include "velmora/xml/MSXMLParser.h"
 
 #include <poll.h>
 
 #include <cstdint>
+#include <exception>
 #include <iostream>
 #include <memory>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -31,6 +42,13 @@ using filesupport::File;
 // A message key holds its default English text after the "="; a host with translations would
 // look the key up instead.
 std::string_view DefaultText(std::string_view inKey) { return inKey.substr(inKey.find('=') + 1); }
+
+// A file or folder exception's text, with the path for its "@0".
+std::string Described(const char* inKey, const std::string& inPath) {
+    std::string text(DefaultText(inKey));
+    if (const std::size_t at = text.find("@0"); at != std::string::npos) text.replace(at, 2, inPath);
+    return text;
+}
 
 // Every error the library raises comes here. This host shows the text and returns, so the
 // library goes on as each call documents; throwing instead would end the call.
@@ -110,14 +128,85 @@ bool GreetThroughTheMainLoop() {
     return greeted;
 }
 
+// Console output: the commands write UTF-16 lines and flush each one; this sends every flushed
+// line to standard output as UTF-8.
+class StandardOutputBuffer : public std::basic_streambuf<unsigned short> {
+public:
+    ~StandardOutputBuffer() override { sync(); }
+
+protected:
+    int_type overflow(int_type inUnit) override {
+        if (!traits_type::eq_int_type(inUnit, traits_type::eof())) mPending.push_back(traits_type::to_char_type(inUnit));
+        return traits_type::not_eof(inUnit);
+    }
+    int sync() override {
+        const UTF8String bytes = utility::UTF16to8(mPending);
+        std::cout.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::cout.flush();
+        mPending.clear();
+        return 0;
+    }
+
+private:
+    UTF16String mPending;
+};
+
+// A command of the host's own, registered beside the built-ins.
+class HelpCommand : public console::Command {
+public:
+    using Command::Command;
+    void Execute(const UTF16String&, UTF16OutputStream& ioOut) override { console::ListCommands(ioOut); }
+};
+
+console::Command* NewHelpCommand(const UTF16String& inName, const UTF16String& inHelp) {
+    return new HelpCommand(inName, inHelp);
+}
+
+bool IsBlank(const std::string& inLine) { return inLine.find_first_not_of(" \t") == std::string::npos; }
+
+// Reads command lines (UTF-8, LF or CR LF) until the end of the input and runs each.
+int RunConsole() {
+    // The preferences folder, where the debug and trace settings are kept, is named after these.
+    config::SetCompanyName(u"velmora"_u16);
+    config::SetClientName(u"velmora-host"_u16);
+    config::SetClientInternalVersion(u"1"_u16);
+    console::Initialize();
+    console::CommandRegistry::RegisterCommand(u"help"_u16, u"help - lists the installed commands."_u16,
+                                              NewHelpCommand);
+
+    StandardOutputBuffer buffer;
+    UTF16OutputStream out(&buffer);
+    for (std::string line; std::getline(std::cin, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const UTF8String bytes(line.begin(), line.end());
+        try {
+            if (!console::ExecuteCommand(utility::UTF8to16(bytes), out) && !IsBlank(line))
+                std::cerr << "unknown command: " << line << " (\"help\" lists the commands)\n";
+        } catch (const filesupport::file_exception& e) {
+            std::cerr << "error: " << Described(e.what(), e.GetFile().FullPathMultiByte()) << '\n';
+        } catch (const filesupport::dir_exception& e) {
+            std::cerr << "error: " << Described(e.what(), e.GetDir().FullPathMultiByte()) << '\n';
+        } catch (const std::exception& e) {
+            std::cerr << "error: " << e.what() << '\n';
+        }
+    }
+
+    // The registry hands back the objects of the commands that ran; they are ours to delete.
+    delete console::CommandRegistry::UnregisterCommand(u"help"_u16);
+    console::Terminate();
+    return 0;
+}
+
 // A path from the command line, whose bytes are the OS's.
 UTF16String PathArgument(const char* inArgument) { return filesupport::FileHelper(std::string(inArgument)).Path(); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: velmora-host <settings.prop.map> <output folder>\n";
+    const bool consoleMode = argc == 2 && std::string_view(argv[1]) == "--console";
+    if (argc != 3 && !consoleMode) {
+        std::cerr << "usage: velmora-host <settings.prop.map> <output folder>\n"
+                     "       velmora-host --console    (commands from standard input; \"help\" lists them)\n";
         return 2;
     }
 
@@ -129,17 +218,25 @@ int main(int argc, char** argv) {
 
     int status = 1;
     try {
-        status = Run(File(PathArgument(argv[1])), filesupport::Dir(PathArgument(argv[2])), errors);
-        if (status == 0 && !GreetThroughTheMainLoop()) status = 1;
+        if (consoleMode) {
+            status = RunConsole();
+        } else {
+            status = Run(File(PathArgument(argv[1])), filesupport::Dir(PathArgument(argv[2])), errors);
+            if (status == 0 && !GreetThroughTheMainLoop()) status = 1;
+        }
     } catch (const filesupport::file_exception& e) {
-        // The key's "@0" stands for the file.
-        std::string text(DefaultText(e.what()));
-        if (const std::size_t at = text.find("@0"); at != std::string::npos)
-            text.replace(at, 2, e.GetFile().FullPathMultiByte());
-        std::cerr << "error: " << text << '\n';
+        std::cerr << "error: " << Described(e.what(), e.GetFile().FullPathMultiByte()) << '\n';
     } catch (const filesupport::byte_stream_exception&) {
         std::cerr << "error: could not write the file\n";
     }
+
+    // The trace settings are saved once more, then the log (if there is one) gets its footer.
+    try {
+        debug::ShutdownTraceManager();
+    } catch (const std::exception&) {
+        std::cerr << "error: could not save the trace settings\n";
+    }
+    console::ConsoleLogFile::Terminate();
 
     // Uninstall in reverse: the factory is the library's to delete, the manager is ours.
     xml::ResetParserFactory();

@@ -1,8 +1,13 @@
-// The debugger services over /proc/self/status and SIGTRAP.
+// The debugger services over /proc/self/status, SIGTRAP and stderr.
 #include "platform/Debugger.h"
+
+#include "platform/linux/Syscalls.h"
+#include "utility/src/UTFConversionImpl.h"
 
 #include <atomic>
 #include <charconv>
+#include <cstdint>
+#include <cstdlib>
 
 #include <errno.h>
 #include <fcntl.h>
@@ -54,8 +59,60 @@ void BreakIntoDebugger() noexcept {
     if (IsDebuggerAttached()) ::raise(SIGTRAP);
 }
 
+namespace {
+
+constinit std::atomic<testing::DebuggerOutputSink> gOutputSink{nullptr};
+
+constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
+
+void WriteToStderr(const char* inBytes, std::size_t inCount) {
+    std::size_t done = 0;
+    impl::TransferAll(inCount, done, [&](std::size_t inDone, std::size_t inLeft) {
+        return ::write(STDERR_FILENO, inBytes + inDone, inLeft);
+    });
+}
+
+}  // namespace
+
+void DebuggerOutput(const unsigned short* inText) noexcept {
+    using utility::impl::IsHighSurrogate;
+    using utility::impl::IsLowSurrogate;
+    if (inText == nullptr) return;
+    if (const testing::DebuggerOutputSink sink = gOutputSink.load(std::memory_order_acquire)) {
+        sink(inText);
+        return;
+    }
+    // The environment is the cheap test; the status file costs an open and a read.
+    if (std::getenv("VELMORA_DEBUG_OUTPUT") == nullptr && !IsDebuggerAttached()) return;
+
+    // Room for 1024 units at three bytes each; a longer text goes out in several writes.
+    char bytes[3 * 1024];
+    std::size_t used = 0;
+    for (const unsigned short* unit = inText; *unit != 0; ++unit) {
+        std::uint32_t codePoint = *unit;
+        if (IsHighSurrogate(*unit) && IsLowSurrogate(unit[1])) {
+            codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (unit[1] - 0xDC00u);
+            ++unit;
+        } else if (IsHighSurrogate(*unit) || IsLowSurrogate(*unit)) {
+            codePoint = kReplacementCharacter;
+        }
+        unsigned char encoded[4];
+        const std::size_t length = utility::impl::EncodeUTF8(codePoint, encoded);
+        if (used + length > sizeof(bytes)) {
+            WriteToStderr(bytes, used);
+            used = 0;
+        }
+        for (std::size_t i = 0; i < length; ++i) bytes[used++] = static_cast<char>(encoded[i]);
+    }
+    if (used > 0) WriteToStderr(bytes, used);
+}
+
 namespace testing {
 long BreakIntoDebuggerCalls() noexcept { return gBreakCalls.load(std::memory_order_relaxed); }
+
+void SetDebuggerOutputSink(DebuggerOutputSink inSink) noexcept {
+    gOutputSink.store(inSink, std::memory_order_release);
+}
 }  // namespace testing
 
 }  // namespace velmora::platform

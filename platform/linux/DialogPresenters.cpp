@@ -59,15 +59,19 @@ void WriteAll(int inFd, std::string_view inText) {
     });
 }
 
-// Presses the default buttons in template order until one ends the dialog (a default button
-// such as Copy may leave it open).
-int PressDefaultButtons(utility::DialogSession& ioSession) {
+// Presses the dialog's default button, as Enter would. A dialog with several default buttons
+// (the assert dialog offers Copy and Debug) or none has no answer without a user: it is not shown,
+// so a process nobody watches never answers Debug.
+int PressDefaultButton(utility::DialogSession& ioSession) {
+    const utility::DialogItem* only = nullptr;
     for (const utility::DialogItem& item : ioSession.Description().mItems) {
         if (!IsDefaultButton(item)) continue;
-        ioSession.Click(item.mId, utility::kDialogModifierNone);
-        if (ioSession.Ended()) return 0;
+        if (only != nullptr) return -1;
+        only = &item;
     }
-    return -1;
+    if (only == nullptr) return -1;
+    ioSession.Click(only->mId, utility::kDialogModifierNone);
+    return ioSession.Ended() ? 0 : -1;
 }
 
 // "title | static text | ... | [button] ...", one line, never waiting for anyone.
@@ -89,7 +93,7 @@ public:
         line += buttons;
         line += '\n';
         WriteAll(STDERR_FILENO, line);
-        return PressDefaultButtons(ioSession);
+        return PressDefaultButton(ioSession);
     }
 };
 

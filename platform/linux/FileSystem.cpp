@@ -353,6 +353,20 @@ Status MoveNoReplace(PathView inFrom, PathView inTo) {
     return impl::FailureFromErrno(error, from);
 }
 
+Status MoveReplacing(PathView inFrom, PathView inTo) {
+    std::string from;
+    std::string to;
+    if (!ToNativePath(inFrom, from) || !ToNativePath(inTo, to)) return Refused();
+    if (impl::Attempt(Call::kMoveReplacing, inFrom, [&] { return ::rename(from.c_str(), to.c_str()); }) == 0)
+        return {};
+    const int error = errno;
+    if (error == ENOENT) {
+        struct stat source {};
+        return impl::FailureFromErrno(error, ::lstat(from.c_str(), &source) == 0 ? to : from);
+    }
+    return impl::FailureFromErrno(error, from);
+}
+
 Status QueryTimes(PathView inPath, FileTimes& outTimes) {
     std::string native;
     if (!ToNativePath(inPath, native)) return Refused();

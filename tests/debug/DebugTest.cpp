@@ -3,9 +3,14 @@
 #include "velmora/debug/Debug.h"
 
 #include "velmora/config/Errors.h"
+#include "velmora/debug/TraceManager.h"
+#include "velmora/threads/Thread.h"
 #include "platform/Debugger.h"
 #include "platform/Dialog.h"
+#include "tests/support/DiagnosticDialogChecks.h"
+#include "tests/support/PrefDirFiles.h"
 #include "tests/support/RecordingErrorManager.h"
+#include "tests/support/RecordingTraceHandler.h"
 #include "tests/support/ScriptedDialogPresenter.h"
 #include "tests/support/StressScale.h"
 #include "tests/support/UnitStrings.h"
@@ -64,57 +69,17 @@ TEST_F(ContractDialogTest, ContinueShowsTheDialogThenRaisesTheError) {
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     const ShownDialog shown = dialogs.Shown()[0];
     const utility::DialogDescription& dialog = shown.mDialog;
-    EXPECT_EQ(dialog.mStyle, 0x80C008CCu);
-    EXPECT_EQ(dialog.mX, 32);
-    EXPECT_EQ(dialog.mY, 32);
-    EXPECT_EQ(dialog.mWidth, 300);
-    EXPECT_EQ(dialog.mHeight, 100);
-    EXPECT_EQ(Hex(dialog.mTitle), Hex(U("@0 Debug Event")));
-    ASSERT_TRUE(dialog.mFont.has_value());
-    EXPECT_EQ(dialog.mFont->mPointSize, 9);
-    EXPECT_EQ(dialog.mFont->mWeight, 400);
-    EXPECT_EQ(dialog.mFont->mCharSet, 1);
-    EXPECT_EQ(Hex(dialog.mFont->mFaceName), Hex(U("Sans")));
+    testing::ExpectDiagnosticDialogHeader(dialog, 300, 100);
 
-    struct Item {
-        std::uint32_t mStyle;
-        std::int16_t mX, mY, mWidth, mHeight;
-        std::int32_t mId;
-        std::uint16_t mAtom;
-        const char* mText;
-    };
-    const Item expected[] = {
+    const testing::ExpectedDialogItem expected[] = {
         {0x50030001, 225, 75, 60, 14, 14200, 0x80, "Continue"},
         {0x50000000, 42, 12, 294, 12, -1, 0x82, "No Client Name has encountered an error."},
         {0x50000000, 42, 30, 250, 30, 14251, 0x82, "[debug/src/Debug-76]\r\n"},
     };
-    ASSERT_EQ(dialog.mItems.size(), 3u);
-    for (std::size_t i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        const utility::DialogItem& item = dialog.mItems[i];
-        EXPECT_EQ(item.mStyle, expected[i].mStyle);
-        EXPECT_EQ(item.mX, expected[i].mX);
-        EXPECT_EQ(item.mY, expected[i].mY);
-        EXPECT_EQ(item.mWidth, expected[i].mWidth);
-        EXPECT_EQ(item.mHeight, expected[i].mHeight);
-        EXPECT_EQ(item.mId, expected[i].mId);
-        EXPECT_TRUE(item.mClass.mIsOrdinal);
-        EXPECT_EQ(item.mClass.mOrdinal, expected[i].mAtom);
-        EXPECT_EQ(Hex(item.mText.mName), Hex(U(expected[i].mText)));
-    }
+    testing::ExpectDialogItems(dialog.mItems, expected);
 
     EXPECT_EQ(Hex(shown.mTitle), Hex(U("No Client Name Debug Event")));
-    ASSERT_EQ(shown.mChildren.size(), 1u);
-    const utility::DialogChild& icon = shown.mChildren[0];
-    EXPECT_EQ(Hex(icon.mClassName), Hex(U("STATIC")));
-    EXPECT_TRUE(icon.mText.empty());
-    EXPECT_EQ(icon.mStyle, 0x50000803u);
-    EXPECT_EQ(icon.mX, 7);
-    EXPECT_EQ(icon.mY, 7);
-    EXPECT_EQ(icon.mWidth, 20);
-    EXPECT_EQ(icon.mHeight, 20);
-    ASSERT_NE(icon.mImage, nullptr);
-    EXPECT_EQ(icon.mImage->mResourceId, 14000);
+    testing::ExpectDiagnosticDialogIcon(shown.mChildren);
 
     EXPECT_TRUE(shown.mEnded);
     EXPECT_EQ(shown.mResult, 0);
@@ -233,6 +198,57 @@ TEST_F(ContractDialogTest, ConcurrentFailuresGetADialogEach) {
             EXPECT_EQ(std::count(texts.begin(), texts.end(), text), 1) << text;
         }
     }
+}
+
+class ContractDialogTraceTest : public testing::PrefDirFiles {
+protected:
+    ~ContractDialogTraceTest() override { EnableContractDialog(); }
+};
+
+TEST_F(ContractDialogTraceTest, TheMessageIsTracedBeforeTheDialogShows) {
+    testing::RecordingTraceHandler traces;
+    std::size_t tracedBeforeDialog = 0;
+    ScopedDialogPresenter dialogs(
+        {DialogStep::Call([&] { tracedBeforeDialog = traces.Texts().size(); }), DialogStep::Click(kContinue)});
+    EXPECT_FALSE(BreakAfterContractDialog("x", "a/b.cpp", 12));
+    const std::string id = std::to_string(threads::GetCurrentThreadID());
+    // The message ends in CR LF already, so the line ends in two.
+    EXPECT_EQ(traces.Texts(), (std::vector<std::string>{"<" + id + "> <Message> <0> [a/b.cpp-12]\r\n\r\n"}));
+    EXPECT_EQ(tracedBeforeDialog, 1u);
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(ReadPref("Trace Database.txt"), "Master\t1\t10\r\nMessage\t1\t5\r\n");
+}
+
+TEST_F(ContractDialogTraceTest, MessageCategoryOffStillShowsTheDialog) {
+    WritePref("Trace Database.txt", "Message\t0\t5\r\n");
+    testing::RecordingTraceHandler traces;
+    ScopedDialogPresenter dialogs({DialogStep::Click(kContinue)});
+    EXPECT_FALSE(BreakAfterContractDialog("x", "file", 1));
+    utility::ThreadSafeMessageDialog("text");
+    EXPECT_TRUE(traces.Texts().empty());
+    EXPECT_EQ(dialogs.Shown().size(), 2u);
+}
+
+TEST_F(ContractDialogTraceTest, SwitchedOffDialogsTraceNothing) {
+    testing::RecordingTraceHandler traces;
+    ScopedDialogPresenter dialogs({DialogStep::Click(kContinue)});
+    RecordingErrorManager errors;
+    DisableContractDialog();
+    EXPECT_FALSE(BreakAfterContractDialog("x", "file", 1));
+    EXPECT_TRUE(FailRangeCheck());
+    EXPECT_TRUE(traces.Texts().empty());
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_FALSE(PrefExists("Trace Database.txt"));
+}
+
+TEST_F(ContractDialogTraceTest, AStoreThatCannotBeReadKeepsTheDialog) {
+    // A folder where the store file should be: reading it fails inside the trace.
+    MakeFolder(PrefPath("Trace Database.txt"));
+    testing::RecordingTraceHandler traces;
+    ScopedDialogPresenter dialogs({DialogStep::Click(kContinue)});
+    utility::ThreadSafeMessageDialog("text");
+    EXPECT_TRUE(traces.Texts().empty());
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
 }
 
 TEST(AddressPredicateTest, NullIsValidOnlyWhenAllowed) {

@@ -280,7 +280,7 @@ TEST_F(DialogSessionTest, SessionOperations) {
     EXPECT_EQ(gLog.mMessages.size(), 1u);
 }
 
-TEST_F(DialogSessionTest, HeadlessDefaultPressesTheDefaultButtonsInTurn) {
+TEST_F(DialogSessionTest, HeadlessDefaultPressesTheOnlyDefaultButton) {
     struct Case {
         const char* mName;
         std::uint32_t mFirstButtonStyle;
@@ -299,15 +299,23 @@ TEST_F(DialogSessionTest, HeadlessDefaultPressesTheDefaultButtonsInTurn) {
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Opened | Hello there | [One] [Two]\n");
     }
 
-    DialogTemplateBuilder builder;
-    config::AppendDialogHeader(builder, 2, 100, 50, U("Copy first"), {9, 400, 0, 1, U("Sans")});
-    config::AppendDialogItem(builder, 0x50030001, 0, 0, 10, 10, 2, platform::kButtonClassAtom, U("Copy"));
-    config::AppendDialogItem(builder, 0x50030001, 0, 0, 10, 10, 5, platform::kButtonClassAtom, U("Debug"));
-    gLog = ProcLog();
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(Run(std::vector<std::uint8_t>(builder.Data(), builder.Data() + builder.Size())), 5);
-    ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(gLog.mWParams, (std::vector<std::uintptr_t>{0, 2, 5}));
+    // Which of two default buttons would be the answer is the user's to say: none is pressed,
+    // and the one that leaves the dialog open decides nothing either.
+    const auto dialogOf = [](std::uint32_t inSecondStyle) {
+        DialogTemplateBuilder builder;
+        config::AppendDialogHeader(builder, 2, 100, 50, U("Copy first"), {9, 400, 0, 1, U("Sans")});
+        config::AppendDialogItem(builder, 0x50030001, 0, 0, 10, 10, 2, platform::kButtonClassAtom, U("Copy"));
+        config::AppendDialogItem(builder, inSecondStyle, 0, 0, 10, 10, 5, platform::kButtonClassAtom, U("Debug"));
+        return std::vector<std::uint8_t>(builder.Data(), builder.Data() + builder.Size());
+    };
+    for (const std::uint32_t secondStyle : {0x50030001u, 0x50030000u}) {
+        SCOPED_TRACE(secondStyle);
+        gLog = ProcLog();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Run(dialogOf(secondStyle)), -1);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Opened | [Copy] [Debug]\n");
+        EXPECT_EQ(gLog.mWParams.size(), secondStyle == 0x50030001u ? 1u : 2u);
+    }
 }
 
 TEST_F(DialogSessionTest, TerminalPresenterAsksForAButton) {

@@ -246,6 +246,33 @@ INSTANTIATE_TEST_SUITE_P(Kernel, MoveTest, ::testing::Values(false),
 INSTANTIATE_TEST_SUITE_P(Fallback, MoveTest, ::testing::Values(true),
                          [](const auto&) { return "LinkAndCheck"; });
 
+TEST_F(FileSystemTest, MoveReplacingReplacesAFileAndNothingElse) {
+    Write("new.txt", "new");
+    Write("old.txt", "old");
+    ASSERT_TRUE(MoveReplacing(Path("new.txt"), Path("old.txt")).Ok());
+    EXPECT_FALSE(Exists("new.txt"));
+    EXPECT_EQ(Read("old.txt"), "new");
+
+    // A folder in the way is never swapped out, and the source stays where it was.
+    Write("a.txt", "a");
+    MakeFolder("full");
+    Write("full/inner", "i");
+    MakeFolder("empty");
+    EXPECT_FALSE(MoveReplacing(Path("a.txt"), Path("full")).Ok());
+    EXPECT_FALSE(MoveReplacing(Path("a.txt"), Path("empty")).Ok());
+    EXPECT_EQ(Read("a.txt"), "a");
+    EXPECT_EQ(Read("full/inner"), "i");
+
+    EXPECT_EQ(MoveReplacing(Path("missing"), Path("b.txt")).mError, Error::kFileNotFound);
+    EXPECT_EQ(MoveReplacing(Path("a.txt"), Path("nofolder/b.txt")).mError, Error::kPathNotFound);
+    EXPECT_EQ(MoveReplacing(WithNul(), Path("b.txt")).mError, Error::kInvalidName);
+    {
+        ScopedFault fault(Call::kMoveReplacing, EACCES, Path("a.txt"));
+        EXPECT_EQ(MoveReplacing(Path("a.txt"), Path("old.txt")).mError, Error::kAccessDenied);
+    }
+    EXPECT_EQ(Read("old.txt"), "new");
+}
+
 std::uint64_t FileTimeOf(std::chrono::system_clock::time_point inTime) {
     const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(inTime.time_since_epoch());
     const auto seconds = std::chrono::floor<std::chrono::seconds>(sinceEpoch);

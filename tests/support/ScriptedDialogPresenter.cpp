@@ -12,6 +12,7 @@ DialogStep DialogStep::Click(std::int32_t inId, std::uint32_t inModifiers) {
 DialogStep DialogStep::Throw() { return {Kind::kThrow, 0, 0, {}}; }
 DialogStep DialogStep::Fail() { return {Kind::kFail, 0, 0, {}}; }
 DialogStep DialogStep::Call(std::function<void()> inCall) { return {Kind::kCall, 0, 0, std::move(inCall)}; }
+DialogStep DialogStep::End(std::int32_t inResult) { return {Kind::kEnd, inResult, 0, {}}; }
 
 ScriptedDialogPresenter::ScriptedDialogPresenter(std::vector<DialogStep> inScript) : mScript(std::move(inScript)) {}
 
@@ -36,6 +37,9 @@ int ScriptedDialogPresenter::RunModal(utility::DialogSession& ioSession) {
                 return -1;
             case DialogStep::Kind::kCall:
                 step.mCall();
+                break;
+            case DialogStep::Kind::kEnd:
+                ioSession.End(step.mId);
                 break;
         }
     }

@@ -15,9 +15,9 @@ namespace velmora::testing {
 
 /// One step of the answer to a dialog.
 struct DialogStep {
-    enum class Kind { kClick, kThrow, kFail, kCall };
+    enum class Kind { kClick, kThrow, kFail, kCall, kEnd };
     Kind mKind = Kind::kClick;
-    std::int32_t mId = 0;
+    std::int32_t mId = 0;  ///< the clicked control, or the result of kEnd
     std::uint32_t mModifiers = utility::kDialogModifierNone;
     std::function<void()> mCall;
 
@@ -28,6 +28,8 @@ struct DialogStep {
     static DialogStep Fail();
     /// Runs inCall on the dialog's thread.
     static DialogStep Call(std::function<void()> inCall);
+    /// Ends the dialog with inResult itself, as a host's presenter may, whatever the buttons do.
+    static DialogStep End(std::int32_t inResult);
 };
 
 /// What one dialog looked like when the script had run over it.

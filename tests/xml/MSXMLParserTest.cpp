@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "velmora/debug/TraceManager.h"
+#include "velmora/threads/Thread.h"
 #include "tests/support/HostileXML.h"
+#include "tests/support/RecordingTraceHandler.h"
 #include "tests/support/ScratchEnvironment.h"
 #include "tests/support/TempDir.h"
 
@@ -224,6 +227,29 @@ TEST_F(MSXMLParserTest, HandlerExceptionReachesTheCallerAndStopsTheEvents) {
         EXPECT_EQ(parser->ParseBuffer(Bytes("<z/>")), kXMLParseStatus_Success);
         EXPECT_EQ(mLog.mEvents, (Events{"{doc", "<z>", "</z>", "doc}"}));
     }
+}
+
+TEST_F(MSXMLParserTest, FailedParsesAreTracedWithWhereAndWhy) {
+    velmora::testing::RecordingTraceHandler traces;
+    const std::string line = "<" + std::to_string(threads::GetCurrentThreadID()) + "> <XML> <1> XML parse of ";
+    const std::string missing = (velmora::testing::ScratchDir() / "missing.xml").string();
+
+    EXPECT_EQ(ParseText("<a></b>"), kXMLParseStatus_Failed);
+    EXPECT_EQ(NewParser()->ParseDocument(WidenAscii(missing)), kXMLParseStatus_Failed);
+    EXPECT_EQ(NewParser()->ParseDocument(WidenAscii("http://host/x.xml")), kXMLParseStatus_Failed);
+    EXPECT_EQ(ParseText("<r/>"), kXMLParseStatus_Success);
+    mLog.mThrowAtStartOf = "r";
+    EXPECT_THROW(ParseText("<r/>"), std::runtime_error);
+    EXPECT_EQ(traces.Texts(),
+              (Events{line + "a document of 7 bytes in memory failed: not well-formed (error 7, mismatched tag) "
+                             "at line 1, column 5\r\n",
+                      line + "\"" + missing + "\" failed: the file did not open (error 2) at line 0, column 0\r\n",
+                      line + "\"http://host/x.xml\" failed: not a local file URL (error 0) at line 0, column 0\r\n"}));
+
+    // Below the category's volume nothing is traced.
+    debug::SetTraceVolume(Bytes("XML"), 0);
+    EXPECT_EQ(ParseText("<a></b>"), kXMLParseStatus_Failed);
+    EXPECT_EQ(traces.Texts().size(), 3u);
 }
 
 TEST_F(MSXMLParserTest, ParserWithoutHandlerFails) {

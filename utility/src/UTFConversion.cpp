@@ -13,8 +13,6 @@ namespace {
 constexpr std::uint32_t kMaxCodePoint = 0x10FFFF;
 constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
 
-constexpr bool IsHighSurrogate(unsigned short inUnit) { return inUnit >= 0xD800 && inUnit <= 0xDBFF; }
-constexpr bool IsLowSurrogate(unsigned short inUnit) { return inUnit >= 0xDC00 && inUnit <= 0xDFFF; }
 constexpr bool IsContinuation(unsigned char inByte) { return (inByte & 0xC0) == 0x80; }
 
 // Copies the run of ASCII bytes at ioSource eight at a time, as long as both sides have room

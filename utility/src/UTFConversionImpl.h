@@ -24,6 +24,10 @@ inline constexpr std::array<std::uint32_t, 6> kUTF8Offsets = {
 /// ORed into the first byte of a sequence, by its length in bytes.
 inline constexpr std::array<unsigned char, 7> kUTF8LeadMarks = {0x00, 0x00, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
 
+/// The two halves of a surrogate pair.
+constexpr bool IsHighSurrogate(unsigned short inUnit) noexcept { return inUnit >= 0xD800 && inUnit <= 0xDBFF; }
+constexpr bool IsLowSurrogate(unsigned short inUnit) noexcept { return inUnit >= 0xDC00 && inUnit <= 0xDFFF; }
+
 /// Writes the UTF-8 form of inCodePoint (at most U+10FFFF; a surrogate value is encoded like any
 /// other) into outBytes and returns its length, 1 to 4.
 constexpr std::size_t EncodeUTF8(std::uint32_t inCodePoint, unsigned char (&outBytes)[4]) noexcept {

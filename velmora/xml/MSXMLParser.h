@@ -21,7 +21,10 @@ public:
 /// external entity, external DTD subset or URL named by a document is ever loaded, entity
 /// expansion is bounded, and nesting deeper than 10,000 elements fails the parse. An exception
 /// thrown by the handler stops the parse, no further event is delivered, and the same exception
-/// leaves ParseDocument or ParseBuffer once the reader is gone. Allocation failure raises
+/// leaves ParseDocument or ParseBuffer once the reader is gone. A parse that fails on the
+/// document (it does not open or read, is not a local file URL, is not well-formed, or goes
+/// beyond the limits) is traced under the category "XML" at volume 1 (debug/TraceManager.h), with
+/// the path, the reader's error number and message, line and column. Allocation failure raises
 /// std::bad_alloc.
 class VELMORA_API MSXMLParseHandler : public AbstractDocParser {
 public:

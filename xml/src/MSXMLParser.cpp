@@ -5,7 +5,13 @@
 #include <exception>
 #include <new>
 #include <span>
+#include <string>
+#include <string_view>
 
+#include "velmora/debug/TraceManager.h"
+#include "velmora/utility/UTFConversion.h"
+
+#include "debug/src/TraceLine.h"
 #include "platform/SaxReader.h"
 
 namespace velmora::xml {
@@ -31,6 +37,48 @@ public:
 private:
     AbstractParseHandler& mHandler;
 };
+
+constexpr std::string_view kParseTraceCategory = "XML";
+constexpr std::int32_t kParseTraceVolume = 1;
+
+const char* FailureName(platform::sax::Status inStatus) {
+    using platform::sax::Status;
+    switch (inStatus) {
+        case Status::kOpenFailed:
+            return "the file did not open";
+        case Status::kReadFailed:
+            return "the file could not be read";
+        case Status::kUnsupportedURL:
+            return "not a local file URL";
+        case Status::kNotWellFormed:
+            return "not well-formed";
+        case Status::kLimitExceeded:
+            return "nesting or entity expansion beyond the limits";
+        default:
+            return nullptr;
+    }
+}
+
+// A parse that failed on the document itself leaves a trace line, since its status alone
+// does not say where or why. A handler's exception and a lack of memory report themselves.
+// inSource() names what was parsed.
+template <class Source>
+void TraceFailure(const platform::sax::Result& inResult, const Source& inSource) noexcept {
+    const char* const failure = FailureName(inResult.mStatus);
+    if (failure == nullptr) return;
+    try {
+        if (!debug::TraceEnabled(UTF8String(kParseTraceCategory.begin(), kParseTraceCategory.end()), kParseTraceVolume,
+                                 true))
+            return;
+        std::string text = "XML parse of " + inSource() + " failed: " + failure + " (error " +
+                           std::to_string(inResult.mNativeError);
+        if (inResult.mMessage != nullptr) text += std::string(", ") + inResult.mMessage;
+        text += ") at line " + std::to_string(inResult.mLine) + ", column " + std::to_string(inResult.mColumn);
+        debug::Trace(debug::impl::FormatTraceLine(kParseTraceCategory, kParseTraceVolume, text).c_str());
+    } catch (...) {
+        // The parse's own outcome is what the caller gets; a trace that cannot be written is lost.
+    }
+}
 
 XMLParseStatus StatusOf(const platform::sax::Result& inResult) {
     using platform::sax::Status;
@@ -58,13 +106,20 @@ MSXMLParseHandler::MSXMLParseHandler(std::unique_ptr<AbstractParseHandler>& ioHa
 XMLParseStatus MSXMLParseHandler::ParseDocument(const UTF16String& inPathOrURL) {
     if (!mHandler) return kXMLParseStatus_Failed;
     EventForwarder forwarder(*mHandler);
-    return StatusOf(platform::sax::Reader(forwarder).ParseFile(inPathOrURL));
+    const platform::sax::Result result = platform::sax::Reader(forwarder).ParseFile(inPathOrURL);
+    TraceFailure(result, [&] {
+        const UTF8String path = utility::UTF16to8(inPathOrURL);
+        return "\"" + std::string(path.begin(), path.end()) + "\"";
+    });
+    return StatusOf(result);
 }
 
 XMLParseStatus MSXMLParseHandler::ParseBuffer(const UTF8String& inDocument) {
     if (!mHandler) return kXMLParseStatus_Failed;
     EventForwarder forwarder(*mHandler);
-    return StatusOf(platform::sax::Reader(forwarder).ParseMemory(inDocument));
+    const platform::sax::Result result = platform::sax::Reader(forwarder).ParseMemory(inDocument);
+    TraceFailure(result, [&] { return "a document of " + std::to_string(inDocument.size()) + " bytes in memory"; });
+    return StatusOf(result);
 }
 
 }  // namespace velmora::xml

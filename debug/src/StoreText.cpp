@@ -1,0 +1,127 @@
+// The text forms of the trace store and the debug store.
+#include "debug/src/StoreText.h"
+
+#include "velmora/debug/TraceManager.h"
+#include "velmora/proplist/PropList.h"
+
+#include <charconv>
+#include <limits>
+#include <list>
+
+namespace velmora::debug::impl {
+namespace {
+
+UTF8String Bytes(std::string_view inText) {
+    return UTF8String(reinterpret_cast<const unsigned char*>(inText.data()), inText.size());
+}
+
+// Reads up to inDelimiter, which is consumed, as std::getline does; false when the text ends
+// first (getline's end of file), outField then holding the rest.
+bool ReadField(std::string_view inText, std::size_t& ioAt, char inDelimiter, std::string_view& outField) {
+    const std::size_t end = inText.find(inDelimiter, ioAt);
+    if (end == std::string_view::npos) {
+        outField = inText.substr(ioAt);
+        ioAt = inText.size();
+        return false;
+    }
+    outField = inText.substr(ioAt, end - ioAt);
+    ioAt = end + 1;
+    return true;
+}
+
+bool BreaksALine(const UTF8String& inName) {
+    for (const unsigned char c : inName) {
+        if (c == '\t' || c == '\r' || c == '\n') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::int32_t ParseStoreNumber(std::string_view inText) noexcept {
+    std::size_t at = 0;
+    // The classic locale's white space.
+    while (at < inText.size() && (inText[at] == ' ' || (inText[at] >= '\t' && inText[at] <= '\r'))) ++at;
+    bool negative = false;
+    if (at < inText.size() && (inText[at] == '+' || inText[at] == '-')) negative = inText[at++] == '-';
+    long long value = 0;
+    bool anyDigit = false;
+    for (; at < inText.size() && inText[at] >= '0' && inText[at] <= '9'; ++at) {
+        anyDigit = true;
+        value = value * 10 + (inText[at] - '0');
+        if (value > std::numeric_limits<std::int32_t>::max() + 1LL) return 0;
+    }
+    if (!anyDigit) return 0;
+    if (negative) value = -value;
+    if (value > std::numeric_limits<std::int32_t>::max()) return 0;
+    return static_cast<std::int32_t>(value);
+}
+
+void ParseTraceStoreText(std::string_view inText, proplist::PropList& ioStore) {
+    std::size_t at = 0;
+    std::string_view name;
+    std::string_view enabled;
+    std::string_view volume;
+    if (!ReadField(inText, at, '\t', name) || !ReadField(inText, at, '\t', enabled)) return;
+    for (;;) {
+        const bool lineEnded = ReadField(inText, at, '\n', volume);
+        proplist::PropList* entry = ioStore.NewSubList(Bytes(name));
+        entry->SetValue(Bytes(kEnabledKey), ParseStoreNumber(enabled) == 1);
+        entry->SetValue(Bytes(kVolumeKey), ParseStoreNumber(volume));
+        if (!lineEnded) return;
+        if (!ReadField(inText, at, '\t', name) || !ReadField(inText, at, '\t', enabled)) return;
+    }
+}
+
+UTF8String TraceStoreText(const proplist::PropList& inStore) {
+    std::list<UTF8String> names;
+    inStore.GetPropertyNames(names);
+    UTF8String text;
+    for (const UTF8String& name : names) {
+        const proplist::PropList* entry = inStore.GetSubList(name);
+        if (entry == nullptr || BreaksALine(name)) continue;
+        bool enabled = true;
+        std::int32_t volume = kDefaultTraceVolume;
+        entry->GetValue(Bytes(kEnabledKey), enabled);
+        entry->GetValue(Bytes(kVolumeKey), volume);
+        char digits[16];
+        const char* const end = std::to_chars(digits, digits + sizeof digits, volume).ptr;
+        text += name;
+        text += '\t';
+        text += enabled ? '1' : '0';
+        text += '\t';
+        text.append(reinterpret_cast<const unsigned char*>(digits), static_cast<std::size_t>(end - digits));
+        text += '\n';
+    }
+    return text;
+}
+
+void ParseDebugStoreText(std::string_view inText, proplist::PropList& ioStore) {
+    std::size_t at = 0;
+    std::string_view key;
+    std::string_view value;
+    if (!ReadField(inText, at, '\t', key)) return;
+    for (;;) {
+        const bool lineEnded = ReadField(inText, at, '\n', value);
+        if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
+        ioStore.SetValue(Bytes(key), Bytes(value));
+        if (!lineEnded || !ReadField(inText, at, '\t', key)) return;
+    }
+}
+
+UTF8String DebugStoreText(const proplist::PropList& inStore) {
+    std::list<UTF8String> keys;
+    inStore.GetPropertyNames(keys);
+    UTF8String text;
+    for (const UTF8String& key : keys) {
+        UTF8String value;
+        inStore.GetValue(key, value);
+        text += key;
+        text += '\t';
+        text += value;
+        text += '\n';
+    }
+    return text;
+}
+
+}  // namespace velmora::debug::impl

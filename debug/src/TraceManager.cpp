@@ -1,0 +1,231 @@
+// The trace manager: the filter of categories and volumes, the master handler and the cached
+// master entry.
+#include "velmora/debug/TraceManager.h"
+
+// Before any use of the unit streams: see TextStreams.h.
+#include "velmora/TextStreams.h"
+#include "velmora/proplist/PropList.h"
+#include "velmora/threads/RecursiveMutex.h"
+#include "velmora/threads/ScopedLock.h"
+
+#include "console/src/DefaultLog.h"
+#include "debug/src/StoreText.h"
+#include "debug/src/TraceStore.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace velmora::debug {
+namespace {
+
+using TraceLock = threads::ScopedLock<threads::RecursiveMutex, boost::recursive_mutex>;
+
+class DefaultTraceHandler final : public TraceHandler {
+public:
+    constexpr DefaultTraceHandler() = default;
+    void HandleTrace(const UTF8String& inText) override { console::impl::WriteToDefaultLog(inText); }
+};
+
+// Built before any code runs and never destroyed, so a trace from any static constructor or
+// destructor finds it.
+union DefaultHandlerStorage {
+    constexpr DefaultHandlerStorage() : mHandler() {}
+    ~DefaultHandlerStorage() {}
+    DefaultTraceHandler mHandler;
+};
+constinit DefaultHandlerStorage gDefaultHandler;
+
+constinit std::atomic<TraceHandler*> gMasterHandler{nullptr};
+constinit std::atomic<bool> gDisableFileWrites{false};
+
+// The master entry in one word, so that TraceEnabled can turn a message away without the lock:
+// bit 33 says it was read from the store, bit 32 holds the enabled flag, the low half the volume.
+constexpr std::uint64_t kMasterRead = 1ull << 33;
+constexpr std::uint64_t kMasterEnabled = 1ull << 32;
+constexpr std::uint64_t kMasterAtLoad = kDefaultMasterTraceVolume | kMasterEnabled;
+constinit std::atomic<std::uint64_t> gMasterCache{kMasterAtLoad};
+
+std::uint64_t PackMaster(const impl::TraceEntry& inEntry) {
+    return kMasterRead | (inEntry.mEnabled ? kMasterEnabled : 0) | static_cast<std::uint32_t>(inEntry.mVolume);
+}
+
+impl::TraceEntry UnpackMaster(std::uint64_t inCache) {
+    return {(inCache & kMasterEnabled) != 0, static_cast<std::int32_t>(static_cast<std::uint32_t>(inCache))};
+}
+
+// Per thread, so that only a call re-entering the manager on its own thread is turned away;
+// other threads wait for the lock.
+thread_local bool tInsideTraceEnabled = false;
+thread_local bool tReadingMaster = false;
+
+// Raises a flag for a scope and lowers it on every way out.
+class FlagScope {
+public:
+    explicit FlagScope(bool& ioFlag) noexcept : mFlag(ioFlag) { mFlag = true; }
+    ~FlagScope() { mFlag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& mFlag;
+};
+
+UTF8String Key(std::string_view inKey) {
+    return UTF8String(reinterpret_cast<const unsigned char*>(inKey.data()), inKey.size());
+}
+
+// The master entry the store holds, or the default one, which is then stored.
+impl::TraceEntry ReadStoredMaster() {
+    impl::TraceEntry entry{true, kDefaultMasterTraceVolume};
+    const UTF8String master = Key(impl::kMasterCategory);
+    if (const proplist::PropList* stored = impl::GetTraceDatabase()->GetSubList(master)) {
+        stored->GetValue(Key(impl::kEnabledKey), entry.mEnabled);
+        stored->GetValue(Key(impl::kVolumeKey), entry.mVolume);
+    } else {
+        impl::WriteTraceEntry(master, entry);
+    }
+    return entry;
+}
+
+bool Passes(const impl::TraceEntry& inEntry, std::int32_t inVolume) {
+    return inEntry.mEnabled && inVolume <= inEntry.mVolume;
+}
+
+}  // namespace
+
+namespace impl {
+
+TraceEntry LookUpTraceEntry(const UTF8String& inCategory, std::int32_t inDefaultVolume) {
+    TraceEntry entry{true, inDefaultVolume};
+    if (const proplist::PropList* stored = GetTraceDatabase()->GetSubList(inCategory)) {
+        stored->GetValue(Key(kEnabledKey), entry.mEnabled);
+        stored->GetValue(Key(kVolumeKey), entry.mVolume);
+    } else {
+        WriteTraceEntry(inCategory, entry);
+    }
+    return entry;
+}
+
+void WriteTraceEntry(const UTF8String& inCategory, const TraceEntry& inEntry) {
+    proplist::PropList* store = GetTraceDatabase();
+    store->RemoveValue(inCategory);
+    proplist::PropList* stored = store->NewSubList(inCategory);
+    stored->SetValue(Key(kEnabledKey), inEntry.mEnabled);
+    stored->SetValue(Key(kVolumeKey), inEntry.mVolume);
+    SaveTraceDatabase();
+}
+
+TraceEntry GetMasterTraceEntry() {
+    std::uint64_t cache = gMasterCache.load(std::memory_order_acquire);
+    // Loading the store has called back into the manager: answer without touching it.
+    if (tReadingMaster) return {false, UnpackMaster(cache).mVolume};
+    if ((cache & kMasterRead) == 0) {
+        FlagScope reading(tReadingMaster);
+        TraceLock lock(GetTraceMutex(), true);
+        cache = gMasterCache.load(std::memory_order_relaxed);
+        if ((cache & kMasterRead) == 0) {
+            cache = PackMaster(ReadStoredMaster());
+            gMasterCache.store(cache, std::memory_order_release);
+        }
+    }
+    return UnpackMaster(cache);
+}
+
+namespace testing {
+void ForgetMasterTraceEntry() noexcept { gMasterCache.store(kMasterAtLoad, std::memory_order_release); }
+}  // namespace testing
+
+}  // namespace impl
+
+TraceHandler::~TraceHandler() = default;
+
+void Trace(const char* inText) {
+    const UTF8String text = inText != nullptr
+                                ? UTF8String(reinterpret_cast<const unsigned char*>(inText), std::strlen(inText))
+                                : UTF8String();
+    GetMasterTraceHandler()->HandleTrace(text);
+}
+
+bool TraceEnabled(const UTF8String& inCategory, std::int32_t inVolume, bool /*inUnused*/) {
+    // A message the master entry turns away costs one load; the cache changes only under the
+    // lock, and a change racing with this call may fall on either side of it.
+    const std::uint64_t cache = gMasterCache.load(std::memory_order_acquire);
+    if ((cache & kMasterRead) != 0 && !Passes(UnpackMaster(cache), inVolume)) return false;
+
+    if (tInsideTraceEnabled) return false;
+    FlagScope inside(tInsideTraceEnabled);
+    TraceLock lock(impl::GetTraceMutex(), true);
+    if (!Passes(impl::GetMasterTraceEntry(), inVolume)) return false;
+    return Passes(impl::LookUpTraceEntry(inCategory, kDefaultTraceVolume), inVolume);
+}
+
+std::int32_t GetTraceVolume(const UTF8String& inCategory) {
+    TraceLock lock(impl::GetTraceMutex(), true);
+    return impl::LookUpTraceEntry(inCategory, kDefaultTraceVolume).mVolume;
+}
+
+void SetTraceVolume(const UTF8String& inCategory, std::int32_t inVolume) {
+    TraceLock lock(impl::GetTraceMutex(), true);
+    impl::TraceEntry entry = impl::LookUpTraceEntry(inCategory, kDefaultTraceVolume);
+    entry.mVolume = inVolume;
+    impl::WriteTraceEntry(inCategory, entry);
+}
+
+std::int32_t GetMasterTraceVolume() {
+    TraceLock lock(impl::GetTraceMutex(), true);
+    return impl::GetMasterTraceEntry().mVolume;
+}
+
+void SetMasterTraceVolume(std::int32_t inVolume) {
+    TraceLock lock(impl::GetTraceMutex(), true);
+    // Inside the first read the cached entry reads as disabled, which must never be stored.
+    const bool enabled = tReadingMaster ? ReadStoredMaster().mEnabled : impl::GetMasterTraceEntry().mEnabled;
+    const impl::TraceEntry entry{enabled, inVolume};
+    gMasterCache.store(PackMaster(entry), std::memory_order_release);
+    impl::WriteTraceEntry(Key(impl::kMasterCategory), entry);
+}
+
+void GetTraceCategories(std::list<UTF8String>& ioNames) {
+    TraceLock lock(impl::GetTraceMutex(), true);
+    impl::GetTraceDatabase()->GetPropertyNames(ioNames);
+}
+
+void InstallMasterTraceHandler(TraceHandler* inHandler) noexcept {
+    gMasterHandler.store(inHandler, std::memory_order_release);
+}
+
+TraceHandler* GetMasterTraceHandler() noexcept {
+    TraceHandler* handler = gMasterHandler.load(std::memory_order_acquire);
+    if (handler != nullptr) return handler;
+    TraceHandler* const fallback = &gDefaultHandler.mHandler;
+    // A handler installed meanwhile wins.
+    if (gMasterHandler.compare_exchange_strong(handler, fallback, std::memory_order_acq_rel)) return fallback;
+    return handler;
+}
+
+void RemoveMasterTraceHandler() noexcept { gMasterHandler.store(nullptr, std::memory_order_release); }
+
+void ShutdownTraceManager() {
+    TraceLock lock(impl::GetTraceMutex(), true);
+    impl::DropTraceDatabase();
+}
+
+void SetDisableFileWrites(bool inDisable) noexcept { gDisableFileWrites.store(inDisable, std::memory_order_relaxed); }
+
+bool GetDisableFileWrites() noexcept { return gDisableFileWrites.load(std::memory_order_relaxed); }
+
+}  // namespace velmora::debug
+
+namespace velmora {
+
+std::ostream& EndlCRLF(std::ostream& ioStream) { return ioStream.put('\r').put('\n').flush(); }
+
+std::basic_ostream<unsigned char>& EndlCRLF(std::basic_ostream<unsigned char>& ioStream) {
+    return ioStream.put('\r').put('\n').flush();
+}
+
+std::basic_ostream<unsigned short>& EndlCRLF(std::basic_ostream<unsigned short>& ioStream) {
+    return ioStream.put('\r').put('\n').flush();
+}
+
+}  // namespace velmora
