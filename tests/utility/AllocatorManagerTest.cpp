@@ -73,6 +73,14 @@ protected:
         for (void* block : inBlocks) ASSERT_TRUE(inManager.DisposeBlock(block, inManager.BlockSize()));
     }
 
+    // 17 full small chunks and a chunk of 66080 bytes with 54 of its 64 blocks free: the least
+    // used chunk is then a full one while blocks are free elsewhere.
+    static std::vector<void*> FullSmallChunksBesideAFreeMedium(Manager1024& inManager) {
+        std::vector<void*> blocks = AllocateMany(inManager, 17 * 4 + 64);
+        for (std::size_t i = 0; i < 54; ++i) EXPECT_TRUE(inManager.DisposeBlock(blocks[blocks.size() - 1 - i], 1024));
+        return blocks;
+    }
+
     static std::uintptr_t OffsetIn(const AllocatorChunk* inChunk, const void* inBlock) {
         return reinterpret_cast<std::uintptr_t>(inBlock) - inChunk->mBase;
     }
@@ -220,8 +228,7 @@ TEST_F(AllocatorManagerTest, EmptyCurrentChunkMakesTheLeastUsedChunkCurrentWitho
 
 TEST_F(AllocatorManagerTest, FullLeastUsedChunkBesideFreeBlocksAddsAChunk) {
     Manager1024& manager = Make<Manager1024>();
-    std::vector<void*> blocks = AllocateMany(manager, 17 * 4 + 64);  // 17 small chunks, one of 66080 bytes
-    for (std::size_t i = 0; i < 54; ++i) ASSERT_TRUE(manager.DisposeBlock(blocks[blocks.size() - 1 - i], 1024));
+    const std::vector<void*> blocks = FullSmallChunksBesideAFreeMedium(manager);
     const AllocatorChunkSet& set = Probe::ChunkSet(manager);
     Probe::SortAndPickCurrent(manager);  // a full small chunk has the fewest blocks in use
     ASSERT_EQ(set.mCurrent->mChunkSize, 4128u);
@@ -309,8 +316,7 @@ TEST_F(AllocatorManagerTest, BatchTopsUpFromTheNextLeastUsedChunksWithoutAddingO
 
 TEST_F(AllocatorManagerTest, BatchPassesAFullLeastUsedChunkInsteadOfAddingOne) {
     Manager1024& manager = Make<Manager1024>();
-    std::vector<void*> blocks = AllocateMany(manager, 17 * 4 + 64);  // 17 small chunks, one of 66080 bytes
-    for (std::size_t i = 0; i < 54; ++i) ASSERT_TRUE(manager.DisposeBlock(blocks[blocks.size() - 1 - i], 1024));
+    const std::vector<void*> blocks = FullSmallChunksBesideAFreeMedium(manager);
     const AllocatorChunkSet& set = Probe::ChunkSet(manager);
     AllocatorChunk* medium = Probe::FindChunk(manager, blocks.back());
     Probe::SetCurrent(manager, set.mChunks.front());  // a full small chunk
