@@ -55,15 +55,7 @@ public:
 
     /// Pushes the entry at inBase + inOffset. Preconditions: inOffset is non-zero and 4-aligned,
     /// the caller owns the entry and it is not on any list. Only the link word is written.
-    void Push(std::byte* inBase, std::uint32_t inOffset) noexcept {
-        std::uint64_t head = mHead.load(std::memory_order_relaxed);
-        for (;;) {
-            StoreLink(inBase + inOffset, OffsetOf(head));
-            const std::uint64_t next = Pack(inOffset, TagOf(head) + 1);
-            if (mHead.compare_exchange_weak(head, next, std::memory_order_release, std::memory_order_relaxed))
-                return;
-        }
-    }
+    void Push(std::byte* inBase, std::uint32_t inOffset) noexcept { PushChain(inBase, inOffset, inOffset); }
 
     /// Pops the top entry and returns its offset, or 0 when the list is empty. The entry then
     /// belongs to the caller, its link word included.
@@ -76,6 +68,51 @@ public:
             if (mHead.compare_exchange_weak(head, next, std::memory_order_acq_rel, std::memory_order_acquire))
                 return top;
         }
+    }
+
+    /// Pops up to inCount entries at once, in the order Pop would give them, into outOffsets and
+    /// returns how many; 0 when the list is empty. Every entry lies below inLimit, the size of
+    /// the region, which keeps a link read while another thread changes the list inside it.
+    std::uint32_t PopMany(std::byte* inBase, std::uint32_t inLimit, std::uint32_t* outOffsets,
+                          std::uint32_t inCount) noexcept {
+        std::uint64_t head = mHead.load(std::memory_order_acquire);
+        for (;;) {
+            std::uint32_t taken = 0;
+            std::uint32_t next = OffsetOf(head);
+            // Links read here may be stale; then the exchange below fails and the walk starts
+            // again. A stale link may be anything, so it is only followed inside the region.
+            while (taken < inCount && next != 0 && next % 4 == 0 && next <= inLimit - sizeof(std::uint32_t)) {
+                outOffsets[taken++] = next;
+                next = LoadLink(inBase + next);
+            }
+            if (taken == 0) return 0;
+            if (taken == inCount || next == 0) {
+                if (mHead.compare_exchange_weak(head, Pack(next, TagOf(head) + 1), std::memory_order_acq_rel,
+                                                std::memory_order_acquire))
+                    return taken;
+            } else {
+                head = mHead.load(std::memory_order_acquire);
+            }
+        }
+    }
+
+    /// Pushes a chain of entries at once: inFirst, whose link leads through entries the caller
+    /// has linked to inLast. The chain comes out first-entry first. Preconditions as for Push,
+    /// for every entry of the chain.
+    void PushChain(std::byte* inBase, std::uint32_t inFirst, std::uint32_t inLast) noexcept {
+        std::uint64_t head = mHead.load(std::memory_order_relaxed);
+        for (;;) {
+            StoreLink(inBase + inLast, OffsetOf(head));
+            if (mHead.compare_exchange_weak(head, Pack(inFirst, TagOf(head) + 1), std::memory_order_release,
+                                            std::memory_order_relaxed))
+                return;
+        }
+    }
+
+    /// Links the entry at inOffset to inNext, for a chain that PushChain will push; the caller
+    /// owns the entry.
+    static void Link(std::byte* inBase, std::uint32_t inOffset, std::uint32_t inNext) noexcept {
+        StoreLink(inBase + inOffset, inNext);
     }
 
     /// The offset of the top entry, 0 when empty; exact only while no other thread uses the list.

@@ -194,7 +194,7 @@ public:
 };
 
 void RegisterAll() {
-    for (int threads : {1, 4, 8}) benchmark::RegisterBenchmark("churn", Churn)->Threads(threads)->UseRealTime();
+    for (int threads : {1, 4, 8, 16}) benchmark::RegisterBenchmark("churn", Churn)->Threads(threads)->UseRealTime();
     benchmark::RegisterBenchmark("producer_consumer", ProducerConsumer)->UseRealTime();
     benchmark::RegisterBenchmark("utf16_string", Strings);
     benchmark::RegisterBenchmark("ping_pong", PingPong)->Arg(128)->Arg(144);

@@ -71,7 +71,14 @@ void ConsoleLogFile::SetDefaultLogFileName(const UTF16String& inName) {
 }
 
 ConsoleLogFile::ConsoleLogFile() : mFile(nullptr), mStream(nullptr), mStartTicks(PlatformTickCount()) {
-    OpenDefaultLog();
+    try {
+        OpenDefaultLog();
+    } catch (...) {
+        // No destructor runs for a constructor that throws: a log left open would keep its
+        // exclusive lock, and every later attempt to open it would fail.
+        DropLog();
+        throw;
+    }
 }
 
 ConsoleLogFile::~ConsoleLogFile() {

@@ -76,15 +76,7 @@ UTF8String Key(std::string_view inKey) {
 
 // The master entry the store holds, or the default one, which is then stored.
 impl::TraceEntry ReadStoredMaster() {
-    impl::TraceEntry entry{true, kDefaultMasterTraceVolume};
-    const UTF8String master = Key(impl::kMasterCategory);
-    if (const proplist::PropList* stored = impl::GetTraceDatabase()->GetSubList(master)) {
-        stored->GetValue(Key(impl::kEnabledKey), entry.mEnabled);
-        stored->GetValue(Key(impl::kVolumeKey), entry.mVolume);
-    } else {
-        impl::WriteTraceEntry(master, entry);
-    }
-    return entry;
+    return impl::LookUpTraceEntry(Key(impl::kMasterCategory), kDefaultMasterTraceVolume);
 }
 
 bool Passes(const impl::TraceEntry& inEntry, std::int32_t inVolume) {

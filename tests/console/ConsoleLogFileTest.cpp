@@ -5,13 +5,16 @@
 
 #include "velmora/config/ClientIdentity.h"
 #include "velmora/debug/TraceManager.h"
+#include "velmora/filesupport/ByteStream.h"
 #include "velmora/utility/UTFConversion.h"
 #include "platform/Clock.h"
+#include "tests/support/FileSystemFaults.h"
 #include "tests/support/PrefDirFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <regex>
 #include <string>
 
@@ -97,6 +100,19 @@ TEST_F(ConsoleLogFileTest, AFailedMoveKeepsTheOldLogAndAppendsToIt) {
     const std::string separator = "\r\n" + std::string(72, '=') + "\r\n";
     EXPECT_EQ(Shape(ReadPref(kLog)), "old\r\n" + separator + "[created]Ticks = 0      abc\r\n[closed]");
     EXPECT_EQ(ReadPref(std::string(kLast) + "/inside"), "kept");
+}
+
+TEST_F(ConsoleLogFileTest, AHeaderThatCannotBeWrittenLeavesTheLogFreeForTheNextTrace) {
+    WritePref(kLog, "old");
+    {
+        testing::ScopedFault diskFull(platform::fs::Call::kWrite, ENOSPC);
+        EXPECT_THROW(debug::Trace("lost"), filesupport::io_error);
+    }
+    // The failed attempt must not keep the log open (and locked) behind the next one.
+    EXPECT_NO_THROW(debug::Trace("kept"));
+    ConsoleLogFile::Terminate();
+    EXPECT_EQ(ReadPref(kLast), "old");
+    EXPECT_EQ(Shape(ReadPref(kLog)), "[created]Ticks = 0      kept[closed]");
 }
 
 TEST_F(ConsoleLogFileTest, AfterTerminateTheSameLogIsAppendedTo) {

@@ -1,6 +1,6 @@
-// The allocator under many threads: random sizes, blocks freed on other threads, every block
-// filled with a pattern that is checked before it goes back; at rest the managers' books agree
-// with their chunks.
+// The allocator under many threads: random sizes, blocks freed on other threads, threads that end
+// while others work, every block filled with a pattern that is checked before it goes back; at
+// rest the managers' books agree with their chunks.
 #include "velmora/utility/SmallBlockAllocator.h"
 
 #include "tests/support/AllocatorProbe.h"
@@ -74,25 +74,21 @@ private:
     std::vector<Block> mBlocks;
 };
 
-TEST(SmallBlockAllocatorStressTest, ThreadsShareTheManagersWithoutLosingOrCorruptingABlock) {
-    const int threadCount = testing::StressThreads();
-    const int operations = testing::StressCount(100000);
-    constexpr std::size_t kWindow = 256;
-    std::vector<Mailbox> mailboxes(threadCount);
-    std::atomic<long> damaged{0};
+// Threads that allocate random sizes, check and free them, and pass one block in four to another
+// thread to be freed there, through that thread's mailbox.
+class Workers {
+public:
+    explicit Workers(int inThreadCount) : mMailboxes(static_cast<std::size_t>(inThreadCount)) {}
 
-    const auto release = [&](const Block& inBlock) {
-        if (!Intact(inBlock)) ++damaged;
-        sba::Dispose(inBlock.mData, inBlock.mSize);
-    };
-
-    testing::RunThreads(threadCount, [&](int t) {
-        std::mt19937 random(1234u + static_cast<unsigned int>(t));
+    void Run(int inThread, int inOperations, unsigned int inGeneration = 0) {
+        constexpr std::size_t kWindow = 256;
+        const int threadCount = static_cast<int>(mMailboxes.size());
+        std::mt19937 random(1234u + static_cast<unsigned int>(inThread) + 7919u * inGeneration);
         std::vector<Block> live;
         live.reserve(kWindow);
-        for (int i = 0; i < operations; ++i) {
+        for (int i = 0; i < inOperations; ++i) {
             if (i % 64 == 0)
-                for (const Block& block : mailboxes[t].Take()) release(block);
+                for (const Block& block : mMailboxes[inThread].Take()) Release(block);
             if (live.size() < kWindow && (live.empty() || random() % 2 == 0)) {
                 const unsigned int size = RandomSize(random);
                 Block block{static_cast<unsigned char*>(sba::Allocate(size)), size};
@@ -105,26 +101,59 @@ TEST(SmallBlockAllocatorStressTest, ThreadsShareTheManagersWithoutLosingOrCorrup
             const Block block = live[at];
             live[at] = live.back();
             live.pop_back();
-            // One block in four goes to another thread to be freed there.
             if (random() % 4 == 0) {
-                mailboxes[(t + 1 + random() % (threadCount - 1)) % threadCount].Post(block);
+                mMailboxes[(inThread + 1 + random() % (threadCount - 1)) % threadCount].Post(block);
             } else {
-                release(block);
+                Release(block);
             }
         }
-        for (const Block& block : live) release(block);
-    });
-    for (Mailbox& mailbox : mailboxes)
-        for (const Block& block : mailbox.Take()) release(block);
+        for (const Block& block : live) Release(block);
+    }
 
-    EXPECT_EQ(damaged.load(), 0);
-    std::size_t index = 0;
-    impl::ForEachManager([&](auto& inManager) {
-        SCOPED_TRACE(inManager.BlockSize());
-        EXPECT_EQ(impl::AllocatorManagerAccess::CheckAtRest(inManager), "");
-        // Every block went back; the chunk-level managers still lend the classes' kept chunks.
-        if (index++ < impl::kSizeClassCount) EXPECT_EQ(impl::AllocatorManagerAccess::BlocksInUse(inManager), 0);
-    });
+    // Frees what is left in the mailboxes and this thread's cache, then checks that every block
+    // went back and the managers' books agree with their chunks.
+    void ExpectBooksAtRest() {
+        for (Mailbox& mailbox : mMailboxes)
+            for (const Block& block : mailbox.Take()) Release(block);
+        // The workers' caches went back as they ended; this thread's goes back by hand.
+        impl::FlushThreadCache();
+        EXPECT_EQ(mDamaged.load(), 0);
+        std::size_t index = 0;
+        impl::ForEachManager([&](auto& inManager) {
+            SCOPED_TRACE(inManager.BlockSize());
+            EXPECT_EQ(impl::AllocatorManagerAccess::CheckAtRest(inManager), "");
+            // The chunk-level managers still lend the classes' kept chunks.
+            if (index++ < impl::kSizeClassCount) EXPECT_EQ(impl::AllocatorManagerAccess::BlocksInUse(inManager), 0);
+        });
+    }
+
+private:
+    void Release(const Block& inBlock) {
+        if (!Intact(inBlock)) ++mDamaged;
+        sba::Dispose(inBlock.mData, inBlock.mSize);
+    }
+
+    std::vector<Mailbox> mMailboxes;
+    std::atomic<long> mDamaged{0};
+};
+
+TEST(SmallBlockAllocatorStressTest, ThreadsShareTheManagersWithoutLosingOrCorruptingABlock) {
+    const int threadCount = testing::StressThreads();
+    const int operations = testing::StressCount(100000);
+    Workers workers(threadCount);
+    testing::RunThreads(threadCount, [&](int t) { workers.Run(t, operations); });
+    workers.ExpectBooksAtRest();
+}
+
+TEST(SmallBlockAllocatorStressTest, EndingThreadsHandTheirCachesBackWhileOthersWork) {
+    const int threadCount = testing::StressThreads();
+    const int operations = testing::StressCount(40000);
+    Workers workers(threadCount);
+    // Thread t works (t + 1) / n as long as the last, so the threads end one after another while
+    // the rest go on; the blocks they pass on are freed by the next generation.
+    for (unsigned int generation = 0; generation < 4; ++generation)
+        testing::RunThreads(threadCount, [&](int t) { workers.Run(t, operations * (t + 1) / threadCount, generation); });
+    workers.ExpectBooksAtRest();
 }
 
 }  // namespace

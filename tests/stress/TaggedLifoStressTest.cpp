@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace velmora::platform {
@@ -68,6 +69,39 @@ TEST(TaggedLifoStressTest, ChurnNeverHandsOneEntryToTwoThreads) {
         for (std::uint32_t offset : held) {
             region.mOwners[region.IndexOf(offset)].store(0);
             region.mList.Push(region.mBytes, offset);
+        }
+    });
+    EXPECT_EQ(doubleOwners.load(), 0);
+    std::uint32_t remaining = 0;
+    while (region.mList.Pop(region.mBytes) != 0) ++remaining;
+    EXPECT_EQ(remaining, kEntries);
+}
+
+TEST(TaggedLifoStressTest, BatchChurnNeverHandsOneEntryToTwoThreads) {
+    Region region;
+    const int rounds = testing::StressCount(100000);
+    std::atomic<int> doubleOwners{0};
+    testing::RunThreads(testing::StressThreads(), [&](int inThread) {
+        // A holder's link word points at another entry, so that a batch pop that walks a stale
+        // chain keeps inside the region and must be caught by the tag.
+        const std::uint32_t decoy = (static_cast<std::uint32_t>(inThread) % kEntries + 1) * kStride;
+        std::uint32_t held[4];
+        for (int i = 0; i < rounds; ++i) {
+            const std::uint32_t taken = region.mList.PopMany(region.mBytes, sizeof(region.mBytes), held, 1 + i % 4);
+            for (std::uint32_t k = 0; k < taken; ++k) {
+                if (region.mOwners[region.IndexOf(held[k])].exchange(1) != 0) ++doubleOwners;
+                std::byte* entry = region.mBytes + held[k];
+                std::memcpy(entry, &decoy, sizeof(decoy));
+                for (std::uint32_t b = 4; b < kStride; ++b) entry[b] = static_cast<std::byte>(inThread);
+            }
+            for (std::uint32_t k = 0; k < taken; ++k) {
+                const std::byte* entry = region.mBytes + held[k];
+                for (std::uint32_t b = 4; b < kStride; ++b)
+                    if (entry[b] != static_cast<std::byte>(inThread)) ++doubleOwners;
+                region.mOwners[region.IndexOf(held[k])].store(0);
+                if (k + 1 < taken) TaggedLifo::Link(region.mBytes, held[k], held[k + 1]);
+            }
+            if (taken != 0) region.mList.PushChain(region.mBytes, held[0], held[taken - 1]);
         }
     });
     EXPECT_EQ(doubleOwners.load(), 0);

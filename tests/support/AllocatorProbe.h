@@ -43,8 +43,8 @@ struct AllocatorManagerAccess {
         return M::NewChunk(ioBytesHeld);
     }
     template <class M>
-    static AllocatorChunk* FindChunk(M& inManager, const void* inAddress) {
-        return M::FindChunk(inAddress, inManager.mChunkSet);
+    static AllocatorChunk* FindChunk(M&, const void* inAddress) {
+        return M::FindChunk(inAddress);
     }
     /// Runs inWork(set, lock) as a slow path does: under the manager's mutex, with the set
     /// withdrawn from the lock-free paths.
@@ -111,8 +111,8 @@ struct AllocatorManagerAccess {
 };
 
 /// A chunk source over the aligned heap for managers built by tests. Each Tag is one source
-/// with its own fault switch and its own record of the chunks it has out. It allocates nothing
-/// on the standard heap, so a test can make the standard heap fail beside it.
+/// with its own fault switch, its own record of the chunks it has out and its own chunk map. It
+/// allocates nothing on the standard heap, so a test can make the standard heap fail beside it.
 template <int Tag>
 struct TestChunkSource {
     static constexpr std::size_t kCapacity = 256;
@@ -157,7 +157,9 @@ struct TestChunkSource {
             if (sObtained[i].mOut) std::free(sObtained[i].mChunk);
         sObtainedCount = 0;
         sFailuresPending = 0;
+        sMap.Clear();
     }
+    static ChunkMap& Map() noexcept { return sMap; }
 
     struct Record {
         void* mChunk;
@@ -167,6 +169,7 @@ struct TestChunkSource {
     static inline int sFailuresPending = 0;
     static inline Record sObtained[kCapacity] = {};
     static inline std::size_t sObtainedCount = 0;
+    static inline ChunkMap sMap;
 };
 
 }  // namespace velmora::utility::impl

@@ -3,6 +3,7 @@
 
 #include "velmora/config/Errors.h"
 #include "velmora/debug/Debug.h"
+#include "platform/PageMemory.h"
 #include "tests/support/AllocatorProbe.h"
 #include "tests/support/RecordingErrorManager.h"
 #include "tests/support/RefusingOperatorNew.h"
@@ -70,6 +71,14 @@ protected:
     template <class M>
     static void DisposeAll(M& inManager, const std::vector<void*>& inBlocks) {
         for (void* block : inBlocks) ASSERT_TRUE(inManager.DisposeBlock(block, inManager.BlockSize()));
+    }
+
+    // 17 full small chunks and a chunk of 66080 bytes with 54 of its 64 blocks free: the least
+    // used chunk is then a full one while blocks are free elsewhere.
+    static std::vector<void*> FullSmallChunksBesideAFreeMedium(Manager1024& inManager) {
+        std::vector<void*> blocks = AllocateMany(inManager, 17 * 4 + 64);
+        for (std::size_t i = 0; i < 54; ++i) EXPECT_TRUE(inManager.DisposeBlock(blocks[blocks.size() - 1 - i], 1024));
+        return blocks;
     }
 
     static std::uintptr_t OffsetIn(const AllocatorChunk* inChunk, const void* inBlock) {
@@ -219,8 +228,7 @@ TEST_F(AllocatorManagerTest, EmptyCurrentChunkMakesTheLeastUsedChunkCurrentWitho
 
 TEST_F(AllocatorManagerTest, FullLeastUsedChunkBesideFreeBlocksAddsAChunk) {
     Manager1024& manager = Make<Manager1024>();
-    std::vector<void*> blocks = AllocateMany(manager, 17 * 4 + 64);  // 17 small chunks, one of 66080 bytes
-    for (std::size_t i = 0; i < 54; ++i) ASSERT_TRUE(manager.DisposeBlock(blocks[blocks.size() - 1 - i], 1024));
+    const std::vector<void*> blocks = FullSmallChunksBesideAFreeMedium(manager);
     const AllocatorChunkSet& set = Probe::ChunkSet(manager);
     Probe::SortAndPickCurrent(manager);  // a full small chunk has the fewest blocks in use
     ASSERT_EQ(set.mCurrent->mChunkSize, 4128u);
@@ -259,6 +267,85 @@ TEST_F(AllocatorManagerTest, HeapFailureWhileEnteringANewChunkGivesTheChunkBack)
     EXPECT_TRUE(Probe::ChunkSet(manager).mChunks.empty());
     EXPECT_EQ(Probe::CheckAtRest(manager), "");
     EXPECT_NE(manager.AllocateBlock(16), nullptr);
+}
+
+TEST_F(AllocatorManagerTest, ChunkTheMapCannotTakeGoesBackToItsSource) {
+    Manager16& manager = Make<Manager16>();
+    platform::testing::FailNextPageMappings(1);
+    EXPECT_THROW(manager.AllocateBlock(16), std::bad_alloc);
+    platform::testing::FailNextPageMappings(0);
+    EXPECT_EQ(Source::OutCount(), 0u);
+    EXPECT_EQ(Probe::BytesHeld(manager), 0u);
+    EXPECT_EQ(Probe::CheckAtRest(manager), "");
+    void* block = manager.AllocateBlock(16);
+    EXPECT_EQ(Probe::FindChunk(manager, block), Probe::ChunkSet(manager).mCurrent);
+}
+
+// Batches, as the thread caches take and give them.
+
+TEST_F(AllocatorManagerTest, BatchFromAFreshChunkComesInTheOrderOfSingleBlocks) {
+    Manager16& manager = Make<Manager16>();
+    void* blocks[5];
+    ASSERT_EQ(manager.AllocateBlocks(blocks, 5), 5u);
+    const AllocatorChunk* chunk = Probe::ChunkSet(manager).mCurrent;
+    for (std::uintptr_t i = 0; i < 5; ++i) EXPECT_EQ(OffsetIn(chunk, blocks[i]), 4112u - 16 * i);
+    EXPECT_EQ(chunk->mInUse.load(), 5);
+    EXPECT_EQ(Probe::ChunkSet(manager).mFreeCount.load(), 251);
+    EXPECT_EQ(OffsetIn(chunk, manager.AllocateBlock(16)), 4112u - 16 * 5);
+    EXPECT_EQ(Probe::CheckAtRest(manager), "");
+}
+
+TEST_F(AllocatorManagerTest, BatchTopsUpFromTheNextLeastUsedChunksWithoutAddingOne) {
+    Manager1024& manager = Make<Manager1024>();
+    const std::vector<void*> blocks = AllocateMany(manager, 12);  // three full chunks of four
+    AllocatorChunk* once = Probe::FindChunk(manager, blocks[0]);
+    AllocatorChunk* twice = Probe::FindChunk(manager, blocks[4]);
+    ASSERT_TRUE(manager.DisposeBlock(blocks[0], 1024));
+    ASSERT_TRUE(manager.DisposeBlock(blocks[4], 1024));
+    ASSERT_TRUE(manager.DisposeBlock(blocks[5], 1024));
+
+    void* batch[4];
+    ASSERT_EQ(manager.AllocateBlocks(batch, 4), 3u);  // every free block, in one round
+    EXPECT_EQ(Probe::FindChunk(manager, batch[0]), twice);
+    EXPECT_EQ(Probe::FindChunk(manager, batch[1]), twice);
+    EXPECT_EQ(Probe::FindChunk(manager, batch[2]), once);
+    EXPECT_EQ(Probe::ChunkSet(manager).mCurrent, once);
+    EXPECT_EQ(Probe::ChunkSet(manager).mChunks.size(), 3u);
+    EXPECT_EQ(Probe::CheckAtRest(manager), "");
+}
+
+TEST_F(AllocatorManagerTest, BatchPassesAFullLeastUsedChunkInsteadOfAddingOne) {
+    Manager1024& manager = Make<Manager1024>();
+    const std::vector<void*> blocks = FullSmallChunksBesideAFreeMedium(manager);
+    const AllocatorChunkSet& set = Probe::ChunkSet(manager);
+    AllocatorChunk* medium = Probe::FindChunk(manager, blocks.back());
+    Probe::SetCurrent(manager, set.mChunks.front());  // a full small chunk
+
+    void* batch[4];
+    ASSERT_EQ(manager.AllocateBlocks(batch, 4), 4u);
+    for (void* block : batch) EXPECT_EQ(Probe::FindChunk(manager, block), medium);
+    EXPECT_EQ(set.mChunks.size(), 18u);
+    EXPECT_EQ(set.mCurrent, medium);
+    EXPECT_EQ(set.mFreeCount.load(), 50);
+    EXPECT_EQ(Probe::CheckAtRest(manager), "");
+}
+
+TEST_F(AllocatorManagerTest, BatchDisposalTakesEveryRunBackAndReleasesWhatItEmpties) {
+    Manager144& manager = Make<Manager144>();
+    const std::vector<void*> blocks = AllocateMany(manager, 28 + 3);  // a full chunk and three more
+    ASSERT_EQ(Source::OutCount(), 2u);
+    // Runs of both chunks, interleaved: the full one empties, the other keeps two blocks.
+    std::vector<void*> batch(blocks.begin() + 2, blocks.begin() + 28);
+    batch.insert(batch.begin() + 5, blocks[29]);
+    batch.push_back(blocks[0]);
+    batch.push_back(blocks[1]);
+    manager.DisposeBlocks(batch.data(), static_cast<std::uint32_t>(batch.size()));
+    EXPECT_EQ(Source::OutCount(), 1u);
+    EXPECT_EQ(Probe::BlocksInUse(manager), 2);
+    EXPECT_EQ(Probe::CheckAtRest(manager), "");
+    const void* rest[] = {blocks[28], blocks[30]};
+    manager.DisposeBlocks(const_cast<void* const*>(rest), 2);
+    EXPECT_EQ(Source::OutCount(), 0u);
 }
 
 TEST_F(AllocatorManagerTest, FindChunkMatchesOnlyAddressesInsideAChunk) {

@@ -20,8 +20,9 @@ using Probe = impl::AllocatorManagerAccess;
 using SmallBlockAllocator::STLAllocator;
 
 // Blocks in use in each of the 71 size classes, in catalogue order (the chunk-level managers
-// change with the chunks the classes take).
+// change with the chunks the classes take), with this thread's cache given back first.
 std::vector<long> BlocksInUse() {
+    impl::FlushThreadCache();
     std::vector<long> inUse;
     impl::ForEachManager([&](auto& inManager) { inUse.push_back(Probe::BlocksInUse(inManager)); });
     inUse.resize(impl::kSizeClassCount);

@@ -3,6 +3,7 @@
 #include "velmora/utility/SmallBlockAllocator.h"
 
 #include "utility/src/SmallBlockAllocatorImpl.h"
+#include "utility/src/ThreadCache.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +56,10 @@ TEST(SmallBlockAllocatorInitTest, CallersDuringInitialisationAreServedByTheHeapW
     EXPECT_EQ(impl::S_initState.load(), impl::kInitialized);
     EXPECT_EQ(sba::GetActualAllocationSize(16), 16u);
     EXPECT_EQ(sba::GetActualAllocationSize(0), 4u);
-    // The manager does not know the early block, so it goes back to the heap; ASan checks it.
+    // No manager knows the early block, so it goes back to the heap, not into this thread's
+    // cache; ASan checks the pairing.
     sba::Dispose(early, 16);
+    EXPECT_EQ(impl::tThreadCache->CountOf(impl::kSizeClassIndex[16]), 0u);
     sba::Dispose(builderBlock, 16);
 }
 

@@ -206,14 +206,16 @@ TEST_F(SmallBlockAllocatorTest, SnapshotReportsNothing) {
 TEST_F(SmallBlockAllocatorTest, FreeBlocksArePoisonedForAddressSanitizer) {
     void* block = sba::Allocate(48);
     EXPECT_FALSE(__asan_address_is_poisoned(block));
-    sba::Dispose(block, 48);
+    sba::Dispose(block, 48);  // into this thread's cache
     EXPECT_TRUE(__asan_address_is_poisoned(static_cast<char*>(block) + 47));
+    impl::FlushThreadCache();  // and on to its chunk
+    EXPECT_TRUE(__asan_address_is_poisoned(block));
     EXPECT_DEATH(
         {
             unsigned char* live = static_cast<unsigned char*>(sba::Allocate(48));
             unsigned char* below = static_cast<unsigned char*>(sba::Allocate(48));
             ASSERT_EQ(below + 48, live);  // a run of blocks comes from the top down
-            sba::Dispose(below, 48);
+            sba::Dispose(below, 48);      // it sits in this thread's cache
             live[-1] = 1;
         },
         "use-after-poison");

@@ -4,6 +4,7 @@
 
 #include "platform/TaggedLifo.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -82,23 +83,54 @@ struct AllocatorChunk {
 
     /// A free block, which then counts as in use, or null when none is free.
     void* PopBlock() noexcept {
-        const std::uint32_t offset = mFreeList.Pop(Bytes());
-        if (offset == 0) return nullptr;
-        mInUse.fetch_add(1);
-        std::byte* block = Bytes() + offset;
-        if (impl::CanPoison(mBlockSize)) impl::UnpoisonRange(block, mBlockSize);
+        void* block = nullptr;
+        PopBlocks(&block, 1);
         return block;
     }
 
+    /// Up to inCount free blocks into outBlocks, in the order PopBlock would give them; they
+    /// then count as in use. Returns how many there were.
+    std::uint32_t PopBlocks(void** outBlocks, std::uint32_t inCount) noexcept {
+        std::uint32_t got = 0;
+        while (got < inCount) {
+            std::uint32_t offsets[64];
+            const std::uint32_t wanted = std::min<std::uint32_t>(inCount - got, 64);
+            const std::uint32_t popped = mFreeList.PopMany(Bytes(), mChunkSize, offsets, wanted);
+            for (std::uint32_t i = 0; i < popped; ++i) {
+                std::byte* block = Bytes() + offsets[i];
+                if (impl::CanPoison(mBlockSize)) impl::UnpoisonRange(block, mBlockSize);
+                outBlocks[got + i] = block;
+            }
+            got += popped;
+            if (popped < wanted) break;
+        }
+        if (got != 0) mInUse.fetch_add(static_cast<std::int32_t>(got));
+        return got;
+    }
+
     /// Takes back a block of this chunk; true when no block of the chunk is in use any more.
-    bool PushBlock(void* inBlock) noexcept {
-        // Marked free before it is published: once on the list another thread may pop it.
-        if (impl::CanPoison(mBlockSize)) impl::PoisonRange(inBlock, mBlockSize);
-        mFreeList.Push(Bytes(), static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(inBlock) - mBase));
-        return mInUse.fetch_sub(1) == 1;
+    bool PushBlock(void* inBlock) noexcept { return PushBlocks(&inBlock, 1); }
+
+    /// Takes back inCount blocks of this chunk at once; they come out again in the order given.
+    /// True when no block of the chunk is in use any more.
+    bool PushBlocks(void* const* inBlocks, std::uint32_t inCount) noexcept {
+        std::uint32_t previous = 0;
+        for (std::uint32_t i = inCount; i-- > 0;) {
+            // Marked free before it is published: once on the list another thread may pop it.
+            if (impl::CanPoison(mBlockSize)) impl::PoisonRange(inBlocks[i], mBlockSize);
+            const std::uint32_t offset = OffsetOf(inBlocks[i]);
+            if (previous != 0) platform::TaggedLifo::Link(Bytes(), offset, previous);
+            previous = offset;
+        }
+        mFreeList.PushChain(Bytes(), previous, OffsetOf(inBlocks[inCount - 1]));
+        const std::int32_t count = static_cast<std::int32_t>(inCount);
+        return mInUse.fetch_sub(count) == count;
     }
 
     std::byte* Bytes() const noexcept { return reinterpret_cast<std::byte*>(mBase); }
+    std::uint32_t OffsetOf(const void* inBlock) const noexcept {
+        return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(inBlock) - mBase);
+    }
 
     std::uintptr_t mBase;               // the chunk's own address
     std::uint32_t mChunkSize;           // header included: 4128, 66080 or 925152

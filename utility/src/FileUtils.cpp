@@ -7,6 +7,7 @@
 #include "velmora/utility/CaseMapping.h"
 #include "velmora/utility/UTFConversion.h"
 
+#include "utility/src/FileNameCharacters.h"
 #include "platform/Associations.h"
 #include "platform/FileSystem.h"
 #include "platform/NativeFile.h"
@@ -20,8 +21,6 @@
 #include <system_error>
 
 namespace velmora::utility::FileUtils {
-
-const UTF16String kIllegalFileNameCharacters = AsciiToUTF16("\\/:*?\"<>|");
 
 const std::string kReservedFileNames[22] = {
     "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
@@ -57,7 +56,7 @@ std::string TextModeBytes(const UTF8String& inText) {
 }
 
 bool IsIllegalReplacement(unsigned short inUnit) {
-    return inUnit == '.' || inUnit == ' ' || kIllegalFileNameCharacters.find(inUnit) != UTF16String::npos;
+    return inUnit == '.' || inUnit == ' ' || impl::IsIllegalFileNameUnit(inUnit);
 }
 
 // The reserved names folded once, in table order, for the case-blind comparison.
@@ -154,7 +153,7 @@ bool ReplaceIllegalFileNameCharacters(UTF16String& ioName, unsigned short inRepl
     const unsigned short replacement = IsIllegalReplacement(inReplacement) ? '-' : inReplacement;
 
     for (unsigned short& unit : ioName) {
-        if (kIllegalFileNameCharacters.find(unit) != UTF16String::npos || (unit >= 1 && unit <= 31))
+        if (impl::IsIllegalFileNameUnit(unit) || (unit >= 1 && unit <= 31))
             unit = replacement;
     }
 

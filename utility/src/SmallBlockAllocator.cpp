@@ -5,6 +5,7 @@
 #include "debug/src/ContractViolation.h"
 #include "platform/AlignedHeap.h"
 #include "utility/src/SmallBlockAllocatorImpl.h"
+#include "utility/src/ThreadCache.h"
 
 namespace velmora::utility {
 namespace impl {
@@ -45,6 +46,8 @@ bool EnsureInitialized() {
     BuildSizeClassTable(SizeClassTable);
     S_manager4128P = S_managerStorage<kSizeClassCount>.Construct();
     S_manager66080P = S_managerStorage<kSizeClassCount + 1>.Construct();
+    // Without them every thread goes to the managers directly.
+    PrepareThreadCaches();
     if (InitializationPauseHook hook = gPauseHook.load()) hook();
     // Everything above is written before this exchange, so a reader of kInitialized sees it all.
     expected = kInitializing;
@@ -58,6 +61,8 @@ void* AllocateInternal(unsigned int inSize) {
     return manager != nullptr ? manager->AllocateBlock(inSize) : HeapAllocate(inSize);
 }
 
+void FlushThreadCache() noexcept { tThreadCache->Flush(); }
+
 void ReportBlockSizeViolation(long inLine) {
     debug::impl::ReportInputContractViolation("inSize <= BlockSize()", "..\\..\\utility\\src\\SmallBlockAllocator",
                                               inLine);
@@ -67,9 +72,27 @@ void ReportBlockSizeViolation(long inLine) {
 
 namespace SmallBlockAllocator {
 
-void* Allocate(unsigned int inSize) { return impl::AllocateInternal(inSize); }
+void* Allocate(unsigned int inSize) {
+    if (impl::IsSizeClassRequest(inSize)) [[likely]] {
+        // A cache holds blocks only once the allocator is ready, so a hit needs no check of it.
+        const std::size_t sizeClass = impl::kSizeClassIndex[inSize];
+        if (void* block = impl::tThreadCache->Pop(sizeClass)) return block;
+        if (!impl::EnsureInitialized()) return impl::HeapAllocate(inSize);
+        return impl::RefillThreadCache(sizeClass);
+    }
+    return impl::AllocateInternal(inSize);
+}
 
 void Dispose(void* inBlock, unsigned int inSize) {
+    if (impl::IsSizeClassRequest(inSize)) [[likely]] {
+        const std::size_t sizeClass = impl::kSizeClassIndex[inSize];
+        // Only blocks of the class's own chunks are cached; the heap's (served before the
+        // allocator was ready) are in none.
+        if (impl::S_chunkMap.Find(impl::kClassChunkLevel, inBlock, impl::kCatalogue[sizeClass].mBlockSize) != 0) {
+            if (!impl::tThreadCache->Push(sizeClass, inBlock)) impl::OverflowThreadCache(sizeClass, inBlock);
+            return;
+        }
+    }
     if (impl::EnsureInitialized()) {
         AllocatorInterface* manager = impl::ChooseManager(inSize);
         // A block the heap served while the allocator was not ready is foreign to every manager.

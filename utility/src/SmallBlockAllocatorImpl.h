@@ -52,6 +52,24 @@ consteval std::array<ManagerSpec, kManagerCount> MakeCatalogue() {
 /// and the 66080-byte chunk-level managers.
 inline constexpr std::array<ManagerSpec, kManagerCount> kCatalogue = MakeCatalogue();
 
+/// Entry i: the index in the catalogue of the size class that serves requests of i bytes.
+consteval std::array<std::uint8_t, kLargestSizeClass + 1> MakeSizeClassIndex() {
+    std::array<std::uint8_t, kLargestSizeClass + 1> index{};
+    std::size_t sizeClass = 0;
+    for (unsigned int size = 0; size <= kLargestSizeClass; ++size) {
+        if (size > kCatalogue[sizeClass].mBlockSize) ++sizeClass;
+        index[size] = static_cast<std::uint8_t>(sizeClass);
+    }
+    return index;
+}
+
+inline constexpr std::array<std::uint8_t, kLargestSizeClass + 1> kSizeClassIndex = MakeSizeClassIndex();
+
+/// True for the request sizes that a size class serves once the allocator is ready.
+constexpr bool IsSizeClassRequest(unsigned int inSize) noexcept {
+    return inSize <= kLargestSizeClass && inSize != kSmallChunkSize;
+}
+
 template <std::size_t I>
 using ManagerAt = AllocatorManager<kCatalogue[I].mBlockSize, kCatalogue[I].mChunkSize, kCatalogue[I].mSuperChunkSize,
                                    kCatalogue[I].mKeptChunks>;
@@ -99,6 +117,10 @@ inline AllocatorInterface* ChooseManager(unsigned int inSize) noexcept {
     if (inSize > kLargestSizeClass) return nullptr;
     return SizeClassTable[inSize];
 }
+
+/// Gives the calling thread's cached blocks back to their managers, as its end does; for tests
+/// that read the managers' books.
+void FlushThreadCache() noexcept;
 
 /// Called by the builder after everything is built and before the allocator becomes ready; tests
 /// install it (before the first allocation) to hold the allocator in the "initialising" state.

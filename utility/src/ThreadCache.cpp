@@ -1,0 +1,132 @@
+// The slow paths of the thread caches: refills and overflows through the managers' batch paths,
+// and the thread-exit routine that hands a cache back.
+#include "utility/src/ThreadCache.h"
+
+#include "platform/AlignedHeap.h"
+#include "platform/ThreadExit.h"
+
+#include <algorithm>
+#include <functional>
+#include <mutex>
+#include <new>
+#include <utility>
+
+namespace velmora::utility::impl {
+namespace {
+
+// The managers' batch paths by class index, each of its manager's own type.
+struct ClassPaths {
+    std::uint32_t (*mAllocate)(void** outBlocks, std::uint32_t inCount);
+    void (*mDispose)(void* const* inBlocks, std::uint32_t inCount);
+};
+
+template <std::size_t I>
+std::uint32_t AllocateFrom(void** outBlocks, std::uint32_t inCount) {
+    return S_managerStorage<I>.Get()->AllocateBlocks(outBlocks, inCount);
+}
+
+template <std::size_t I>
+void DisposeTo(void* const* inBlocks, std::uint32_t inCount) {
+    S_managerStorage<I>.Get()->DisposeBlocks(inBlocks, inCount);
+}
+
+constexpr auto kClassPaths = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<ClassPaths, kSizeClassCount>{ClassPaths{&AllocateFrom<I>, &DisposeTo<I>}...};
+}(std::make_index_sequence<kSizeClassCount>());
+
+constexpr std::uint32_t BatchOfClass(std::size_t inClass) noexcept {
+    return CacheBatchOf(kCatalogue[inClass].mBlockSize);
+}
+
+constexpr std::uint32_t kLargestBatch = CacheBatchOf(4);
+
+constinit platform::ThreadExitSlot gThreadExit;
+constinit bool gThreadExitReady = false;
+
+// Every live cache, linked from here so that it stays reachable while its thread ends: leak
+// checkers stop looking at an ending thread's storage before its thread-exit routine has run,
+// and a thread that ends after the library began to unload never runs it.
+constinit std::mutex gLiveMutex;
+constinit ThreadCache* gLive = nullptr;
+
+void Enlist(ThreadCache* inCache) {
+    const std::lock_guard<std::mutex> lock(gLiveMutex);
+    inCache->mNextLive = gLive;
+    if (gLive != nullptr) gLive->mPreviousLive = inCache;
+    gLive = inCache;
+}
+
+void Delist(ThreadCache* inCache) {
+    const std::lock_guard<std::mutex> lock(gLiveMutex);
+    (inCache->mPreviousLive != nullptr ? inCache->mPreviousLive->mNextLive : gLive) = inCache->mNextLive;
+    if (inCache->mNextLive != nullptr) inCache->mNextLive->mPreviousLive = inCache->mPreviousLive;
+}
+
+void RetireOnThreadExit(void* inCache) {
+    auto* cache = static_cast<ThreadCache*>(inCache);
+    // First, so that a disposal during the hand-back (or after it) goes straight on.
+    tThreadCache = &S_retiredCache;
+    cache->Flush();
+    Delist(cache);
+    cache->~ThreadCache();
+    platform::AlignedFree(cache);
+}
+
+// The calling thread's own cache, made at its first refill or overflow; the retired stand-in
+// when it cannot have one, since without the thread-exit routine its blocks would be lost.
+ThreadCache* CacheOfThisThread() noexcept {
+    if (tThreadCache != &S_idleCache) return tThreadCache;
+    tThreadCache = &S_retiredCache;
+    if (!gThreadExitReady) return tThreadCache;
+    void* memory = platform::AlignedAllocate(sizeof(ThreadCache), alignof(ThreadCache));
+    if (memory == nullptr) return tThreadCache;
+    auto* cache = new (memory) ThreadCache(ThreadCache::WithLimits{});
+    if (!gThreadExit.Arm(cache)) {
+        cache->~ThreadCache();
+        platform::AlignedFree(memory);
+        return tThreadCache;
+    }
+    Enlist(cache);
+    tThreadCache = cache;
+    return cache;
+}
+
+}  // namespace
+
+void PrepareThreadCaches() noexcept { gThreadExitReady = gThreadExit.Create(&RetireOnThreadExit); }
+
+void* RefillThreadCache(std::size_t inClass) {
+    ThreadCache* cache = CacheOfThisThread();
+    void* blocks[kLargestBatch];
+    const std::uint32_t wanted = cache != &S_retiredCache ? BatchOfClass(inClass) : 1;
+    const std::uint32_t got = kClassPaths[inClass].mAllocate(blocks, wanted);
+    // Kept in reverse, so that the cache hands them out in the manager's order.
+    for (std::uint32_t i = got - 1; i > 0; --i) cache->Push(inClass, blocks[i]);
+    return blocks[0];
+}
+
+void OverflowThreadCache(std::size_t inClass, void* inBlock) noexcept {
+    ThreadCache* cache = CacheOfThisThread();
+    if (cache->CountOf(inClass) == cache->LimitOf(inClass)) cache->Give(inClass, BatchOfClass(inClass));
+    if (!cache->Push(inClass, inBlock)) kClassPaths[inClass].mDispose(&inBlock, 1);
+}
+
+void ThreadCache::Give(std::size_t inClass, std::uint32_t inCount) noexcept {
+    void* blocks[kLargestBatch];
+    while (inCount > 0 && mBins[inClass].mCount > 0) {
+        std::uint32_t taken = 0;
+        for (; taken < inCount && taken < kLargestBatch && mBins[inClass].mCount > 0; ++taken)
+            blocks[taken] = Pop(inClass);
+        // In address order the blocks of one chunk stand together and go back in one push;
+        // descending, so that they come out again from the top down, as a fresh chunk's do.
+        std::sort(blocks, blocks + taken, std::greater<>());
+        kClassPaths[inClass].mDispose(blocks, taken);
+        inCount -= taken;
+    }
+}
+
+void ThreadCache::Flush() noexcept {
+    for (std::size_t c = 0; c < kSizeClassCount; ++c) Give(c, mBins[c].mCount);
+}
+
+}  // namespace velmora::utility::impl
