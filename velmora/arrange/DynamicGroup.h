@@ -63,8 +63,9 @@ public:
     /// enclosing tree is then invalidated and, when enabled, rearranged once. A type outside 0 to
     /// 5 keeps the old group (still invalidated when the type changes); the current type changes
     /// nothing. A host callback may call it while the tree is being arranged: the pass that is
-    /// placing the old group finishes with it, and the root's next pass places the new one (a
-    /// new root is arranged at once).
+    /// placing the old group finishes with it, and the root's next pass places the new one. A
+    /// new root is arranged at once, inside the old root's pass, which then places the rest of
+    /// the children over it; rearrange after that pass to see the new kind throughout.
     void SetArrangementType(GroupArrangementType inType, IArrangeable* inParent);
 
     /// The hosted group's node; null only after a construction with a type outside 0 to 5.
