@@ -6,6 +6,8 @@
 #include "velmora/arrange/BinaryArrangeableGroup.h"
 #include "velmora/arrange/WrappingArrangeableGroup.h"
 
+#include <algorithm>
+
 namespace velmora::arrange {
 namespace {
 
@@ -76,6 +78,17 @@ void DynamicGroup::SetArrangementType(GroupArrangementType inType, IArrangeable*
         }
     }
     mType = inType;
+    // A host callback of a running pass may land here while that pass still places the old
+    // group, so replaced groups live on until none of their trees is being arranged.
+    if (replaced && old) mRetired.push_back(old);
+    if (std::none_of(mRetired.begin(), mRetired.end(), [](const auto& inGroup) { return InArrange(*inGroup); }))
+        mRetired.clear();
+}
+
+bool DynamicGroup::InArrange(const IArrangeable& inNode) {
+    const IArrangeable* node = &inNode;
+    while (node->Parent() != nullptr) node = node->Parent();
+    return node->mArrangingB;
 }
 
 IArrangeable* DynamicGroup::HostedNode() { return mHosted.get(); }

@@ -101,6 +101,49 @@ TEST(DynamicGroupTest, ChangingTheKindInsideARowRearrangesOnce) {
     EXPECT_EQ(tree.first.mPlaced.size(), 3u);
 }
 
+// A host may change the kind from a callback of the pass that is placing the old group.
+TEST(DynamicGroupTest, ChangingTheKindWhileItsGroupIsPlacedFinishesThePass) {
+    Nested tree;
+    int changes = 0;
+    tree.a.mOnArrange = [&](RecordingLeaf&) {
+        if (changes++ == 0) tree.dynamic.SetArrangementType(kGroupArrangement_Column, nullptr);
+    };
+    tree.row.Rearrange();
+    // The pass that changed the kind ran to its end as a row; the next one placed the column.
+    EXPECT_EQ(tree.b.mPlaced.size(), 3u);
+    EXPECT_EQ(tree.b.mPlaced[1], (RectT<float>{22, 0, 10, 10}));
+    EXPECT_EQ(tree.c.mPlaced.back(), (RectT<float>{10, 20, 10, 10}));
+    EXPECT_EQ(tree.last.mPlaced.back(), (RectT<float>{20, 0, 10, 10}));
+
+    // The same when the change also names another parent, outside the tree being arranged.
+    Nested moved;
+    RecordingLeaf elsewhere;
+    int moves = 0;
+    moved.a.mOnArrange = [&](RecordingLeaf&) {
+        if (moves++ == 0) moved.dynamic.SetArrangementType(kGroupArrangement_Column, &elsewhere);
+    };
+    moved.row.Rearrange();
+    ASSERT_GE(moved.b.mPlaced.size(), 2u);
+    EXPECT_EQ(moved.b.mPlaced[1], (RectT<float>{22, 0, 10, 10}));
+
+    // The replaced group can be the root whose pass is running, twice within that pass.
+    RecordingLeaf a, b;
+    HostGroup root({&a, &b}, kGroupArrangement_Row);
+    int rootChanges = 0;
+    const auto change = [&](RecordingLeaf&) {
+        if (rootChanges++ == 0) root.SetArrangementType(kGroupArrangement_Column, nullptr);
+        else if (rootChanges == 2) root.SetArrangementType(kGroupArrangement_Flipping, nullptr);
+    };
+    a.mOnArrange = change;
+    b.mOnArrange = change;
+    root.HostedNode()->Arrange({0, 0, 15, 100});
+    EXPECT_GE(rootChanges, 2);
+    a.mOnArrange = nullptr;
+    b.mOnArrange = nullptr;
+    root.Rearrange();
+    EXPECT_EQ(b.mPlaced.back(), (RectT<float>{0, 10, 10, 10}));  // the flipping group's column
+}
+
 TEST(DynamicGroupTest, TheSameKindChangesNothing) {
     Nested tree;
     IArrangeable* hosted = tree.dynamic.HostedNode();

@@ -62,5 +62,17 @@ TEST(EventLoopStressTest, PostsFromManyThreadsRunInEachPostersOrderAndAllBeforeT
     EXPECT_EQ(outOfOrder, 0);
 }
 
+TEST(EventLoopStressTest, PostsRacingQuitRunExactlyWhenAccepted) {
+    for (int round = 0; round < testing::StressCount(100); ++round) {
+        const Loop loop = CreateAsyncEventLoopExecutor("racing quit");
+        std::atomic<int> ran{0};
+        const int accepted = testing::PostWhileEnding(
+            testing::StressCount(400), [&] { return loop->Execute([&ran] { ++ran; }, 0); },
+            [&] { loop->Quit(); });
+        loop->Join();
+        ASSERT_EQ(ran.load(), accepted) << "round " << round;
+    }
+}
+
 }  // namespace
 }  // namespace velmora::threads

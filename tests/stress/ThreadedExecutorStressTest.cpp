@@ -115,5 +115,17 @@ TEST(ThreadedExecutorStressTest, PoolsMadeAndDroppedWithWorkPendingEndTheirWorke
     EXPECT_TRUE(testing::EventuallyTrue([&] { return token.use_count() == 1; }));
 }
 
+TEST(ThreadedExecutorStressTest, PostsRacingShutdownRunExactlyWhenAccepted) {
+    for (int round = 0; round < testing::StressCount(100); ++round) {
+        const Pool pool = CreateAsyncThreadedExecutor("racing shutdown", 2, kThreadPriority_Normal);
+        std::atomic<int> ran{0};
+        const int accepted = testing::PostWhileEnding(
+            testing::StressCount(400), [&] { return pool->Execute([&ran] { ++ran; }, 0); },
+            [&] { pool->Shutdown(); });
+        pool->Join();
+        ASSERT_EQ(ran.load(), accepted) << "round " << round;
+    }
+}
+
 }  // namespace
 }  // namespace velmora::threads

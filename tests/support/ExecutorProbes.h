@@ -1,7 +1,10 @@
 // tests/support/ExecutorProbes.h — what executor tests watch: how many functions ran, whether
-// their captures are gone, and how many threads the process has.
+// their captures are gone, how many threads the process has; and posts racing an executor's end.
 #pragma once
 
+#include "tests/support/StressScale.h"
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -51,6 +54,28 @@ bool EventuallyTrue(const Condition& inCondition) {
         std::this_thread::yield();
     }
     return true;
+}
+
+/// Posts from StressThreads() threads, each until it is refused or has posted inPerThread,
+/// while inEnd (a Quit or a Shutdown) runs among them once some posts have gone in. inPost
+/// answers whether the executor accepted. How many posts were accepted.
+template <class Post, class End>
+int PostWhileEnding(int inPerThread, const Post& inPost, const End& inEnd) {
+    const int posters = StressThreads();
+    std::atomic<int> accepted{0};
+    std::atomic<int> postersDone{0};
+    RunThreads(posters + 1, [&](int inThread) {
+        if (inThread == posters) {
+            // Bounded by the posters too: should they all be refused early, this does not hang.
+            while (accepted.load() < inPerThread / 2 && postersDone.load() < posters)
+                std::this_thread::yield();
+            inEnd();
+            return;
+        }
+        for (int i = 0; i < inPerThread && inPost(); ++i) ++accepted;
+        ++postersDone;
+    });
+    return accepted.load();
 }
 
 /// The threads of this process, as the kernel lists them.

@@ -28,13 +28,20 @@ struct EventLoopAdaptorAccess {
 
 namespace {
 
-using namespace std::chrono_literals;
 using Adaptor = boost::shared_ptr<AsyncEventLoopAdaptor>;
 
 // Pumps the calling thread's messages until inDone holds, within the tests' patience.
 template <class Done>
 bool PumpUntil(const Done& inDone) {
     return platform::PumpMessagesUntil(inDone, testing::kExecutorPatience);
+}
+
+// Waits, as a host's loop would, until the queue behind inFd holds a message, within the tests'
+// patience.
+bool AwaitMessage(int inFd) {
+    pollfd entry{inFd, POLLIN, 0};
+    const int timeout = static_cast<int>(std::chrono::milliseconds(testing::kExecutorPatience).count());
+    return poll(&entry, 1, timeout) == 1;
 }
 
 // Calls inBody on a thread of its own and waits for it.
@@ -76,7 +83,8 @@ TEST(EventLoopAdaptorTest, ADelayedFunctionWaitsForTheWindowNotForProcessPending
     const Adaptor adaptor = AdaptCurrentEventLoopAsExecutor();
     std::atomic<bool> ran{false};
     ASSERT_TRUE(adaptor->Execute([&ran] { ran = true; }, 50));
-    std::this_thread::sleep_for(100ms);  // past its time, but not yet delivered
+    // The timer has sent it: past its time and waiting for the window, however slow the machine.
+    ASSERT_TRUE(AwaitMessage(GetCurrentThreadMessageFd()));
     adaptor->ProcessPending();
     EXPECT_FALSE(ran.load());
     EXPECT_TRUE(PumpUntil([&ran] { return ran.load(); }));
@@ -152,9 +160,7 @@ TEST(EventLoopAdaptorTest, AHostLoopPollingTheDescriptorWakesForAPost) {
     ASSERT_GE(fd, 0);
     std::atomic<bool> ran{false};
     std::thread poster([&] { adaptor->Execute([&ran] { ran = true; }, 0); });
-    pollfd entry{fd, POLLIN, 0};
-    const int timeout = static_cast<int>(std::chrono::milliseconds(testing::kExecutorPatience).count());
-    ASSERT_EQ(poll(&entry, 1, timeout), 1);
+    ASSERT_TRUE(AwaitMessage(fd));
     poster.join();
     EXPECT_TRUE(ProcessCurrentThreadMessages());
     EXPECT_TRUE(ran.load());

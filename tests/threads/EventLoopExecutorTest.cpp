@@ -14,7 +14,6 @@
 namespace velmora::threads {
 namespace {
 
-using namespace std::chrono_literals;
 using Loop = boost::shared_ptr<AsyncEventLoopExecutor>;
 
 Loop MakeLoop() { return CreateAsyncEventLoopExecutor("test loop"); }
@@ -91,18 +90,22 @@ TEST(EventLoopExecutorTest, ANestedPostInsideProcessPendingDoesNotDeadlockAgains
     const Loop loop = MakeLoop();
     std::promise<void> release = OccupyLoopThread(*loop);
     std::future<void> quitter;
+    std::atomic<bool> quitWhileInside{false};
     std::atomic<bool> nestedAccepted{true};
     ASSERT_TRUE(loop->Execute(
         [&] {
+            // Quit must not wait for this function to end: were it waiting for the write side,
+            // the post below would wait behind it and neither could go on.
             quitter = std::async(std::launch::async, [&loop] { loop->Quit(); });
-            // Give Quit the time to wait for the write side, then post back into the executor.
-            std::this_thread::sleep_for(50ms);
+            quitWhileInside = quitter.wait_for(testing::kExecutorPatience) == std::future_status::ready;
             nestedAccepted = loop->Execute([] {}, 0);
         },
         0));
     std::future<void> pending = std::async(std::launch::async, [&loop] { loop->ProcessPending(); });
     ExpectFinishes(pending);
     ExpectFinishes(quitter);
+    EXPECT_TRUE(quitWhileInside.load());
+    EXPECT_FALSE(nestedAccepted.load());  // after Quit
     release.set_value();
     loop->Join();
     EXPECT_TRUE(loop->HasQuit());

@@ -52,16 +52,10 @@ void DiscardMessageLoopWindowMessage(std::uint32_t inMessage, std::uintptr_t, st
 }
 
 platform::WindowAtom RegisterMessageLoopWindowClass() {
-    static boost::mutex mutex;
-    static bool registered = false;
-    static platform::WindowAtom atom = 0;
-    const boost::mutex::scoped_lock lock(mutex);
-    // A failed registration is kept like a successful one and never tried again.
-    if (!registered) {
-        atom = platform::RegisterWindowClass(platform::WindowClass{
-            u"MessageLoopWindow", &MessageLoopWindowProc, &DiscardMessageLoopWindowMessage});
-        registered = true;
-    }
+    // Registered once, by the first caller, while the others wait; a failed registration is kept
+    // like a successful one and never tried again.
+    static const platform::WindowAtom atom = platform::RegisterWindowClass(platform::WindowClass{
+        u"MessageLoopWindow", &MessageLoopWindowProc, &DiscardMessageLoopWindowMessage});
     return atom;
 }
 

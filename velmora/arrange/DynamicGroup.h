@@ -9,6 +9,8 @@
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <vector>
+
 namespace velmora::arrange {
 
 /// The kinds a DynamicGroup can take. Fixed to int, since other values can be stored too.
@@ -60,7 +62,10 @@ public:
     /// parent when inParent is null; a root keeps its last rectangle and its enabled state. The
     /// enclosing tree is then invalidated and, when enabled, rearranged once. A type outside 0 to
     /// 5 keeps the old group (still invalidated when the type changes); the current type changes
-    /// nothing.
+    /// nothing. A host callback may call it while the tree is being arranged: the pass that is
+    /// placing the old group finishes with it, and the root's next pass places the new one. A
+    /// new root is arranged at once, inside the old root's pass, which then places the rest of
+    /// the children over it; rearrange after that pass to see the new kind throughout.
     void SetArrangementType(GroupArrangementType inType, IArrangeable* inParent);
 
     /// The hosted group's node; null only after a construction with a type outside 0 to 5.
@@ -77,8 +82,14 @@ public:
     bool ArrangementEnabled() const;
 
 private:
+    // Whether the root of inNode's tree is inside Arrange.
+    static bool InArrange(const IArrangeable& inNode);
+
     boost::shared_ptr<impl::AbstractArrangeableGroup> mHosted;
     GroupArrangementType mType;
+    // Groups replaced while a pass may still be placing them; released by the first change
+    // made while none of their trees is being arranged, or with this object.
+    std::vector<boost::shared_ptr<impl::AbstractArrangeableGroup>> mRetired;
 };
 
 }  // namespace velmora::arrange
