@@ -31,8 +31,11 @@ public:
     /// After the whole document was read and found well-formed; never after a failure.
     virtual void EndDocument() = 0;
     /// A start tag (or an empty-element tag) with its local name and attributes in document
-    /// order; namespace declarations (xmlns, xmlns:p) are not among them.
-    virtual void StartElement(const UTF16String& inLocalName, std::span<const Attribute> inAttributes) = 0;
+    /// order; namespace declarations (xmlns, xmlns:p) are not among them. inSameAttributes may
+    /// be true only when there are attributes and they are, in order, the names and values of
+    /// the last start tag that had any, so that what the handler made of those still holds.
+    virtual void StartElement(const UTF16String& inLocalName, std::span<const Attribute> inAttributes,
+                              bool inSameAttributes) = 0;
     /// The end of the element with this local name.
     virtual void EndElement(const UTF16String& inLocalName) = 0;
     /// A run of character data, references and CDATA sections decoded. One text node may arrive

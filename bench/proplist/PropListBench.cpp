@@ -1,5 +1,6 @@
 // Reading and writing a 10 MB prop.map document: velmora's parser and reader against raw expat
-// (the parser underneath, so the ceiling), libxml2's SAX and pugixml; velmora's writer against
+// (the parser underneath, so the ceiling), libxml2's SAX and pugixml, with the reader also run into
+// a list that keeps nothing, which separates its own work from the list's; velmora's writer against
 // a hand-written std::string writer of the same bytes. Then a document with one 20 MB token,
 // loaded from a file against the same document read from memory.
 #include <benchmark/benchmark.h>
@@ -210,6 +211,33 @@ void BM_ParseVelmoraIntoPropList(benchmark::State& ioState) {
     Throughput(ioState);
 }
 
+// A list that keeps nothing: a load into it costs the reader's own work without the list's nodes.
+class KeepsNothing : public PropList {
+public:
+    void SetValue(const UTF8String&, const std::list<double>&) override {}
+    void SetValue(const UTF8String&, const double&) override {}
+    void SetValue(const UTF8String&, const float&) override {}
+    void SetValue(const UTF8String&, const std::list<std::int32_t>&) override {}
+    void SetValue(const UTF8String&, const std::int32_t&) override {}
+    void SetValue(const UTF8String&, const unsigned long long&) override {}
+    void SetValue(const UTF8String&, const bool&) override {}
+    void SetValue(const UTF8String&, const UTF8String&) override {}
+    void SetValue(const UTF8String&, const UTF16String&) override {}
+    PropList* NewSubList(const UTF8String&) override { return this; }
+};
+
+void BM_ParseVelmoraKeepingNothing(benchmark::State& ioState) {
+    const Corpus& corpus = Shared();
+    for (auto _ : ioState) {
+        KeepsNothing list;
+        std::unique_ptr<velmora::xml::AbstractParseHandler> handler =
+            std::make_unique<velmora::proplist::PropListXMLHandler>(list);
+        velmora::xml::MSXMLParseHandler parser(handler);
+        if (parser.ParseBuffer(corpus.bytes) != velmora::xml::kXMLParseStatus_Success) ioState.SkipWithError("parse");
+    }
+    Throughput(ioState);
+}
+
 void BM_ParseVelmoraSAX(benchmark::State& ioState) {
     const Corpus& corpus = Shared();
     for (auto _ : ioState) {
@@ -365,6 +393,7 @@ void BM_LoadHugeTokenFromMemory(benchmark::State& ioState) {
 }
 
 BENCHMARK(BM_ParseVelmoraIntoPropList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseVelmoraKeepingNothing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseVelmoraSAX)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseExpat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseLibXml2SAX)->Unit(benchmark::kMillisecond);

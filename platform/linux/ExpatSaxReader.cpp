@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -34,23 +35,97 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr std::size_t kLargestFeed = INT_MAX;
 
 // Decodes UTF-8 into outText, replacing its content; never more units than bytes. Expat hands
-// out only well-formed UTF-8. Names and most texts are short and ASCII, so a plain loop runs
-// first and hands any rest to the full decoder.
-void AssignUTF16(UTF16String& outText, const char* inBytes, std::size_t inLength) {
+// out only well-formed UTF-8.
+[[gnu::noinline]] void AssignAny(UTF16String& outText, const unsigned char* inBytes, std::size_t inLength) {
+    constexpr std::size_t kShort = 16;
+    constexpr std::size_t kBlock = 32;
     outText.resize(inLength);
-    const auto* source = reinterpret_cast<const unsigned char*>(inBytes);
-    const auto* const end = source + inLength;
-    unsigned short* target = outText.data();
-    while (source != end && *source < 0x80) *target++ = *source++;
-    if (source != end) utility::impl::UTF8to16Impl(source, end, target, outText.data() + inLength);
-    outText.resize(static_cast<std::size_t>(target - outText.data()));
+    unsigned short* const target = outText.data();
+    // Blocks of ASCII are widened by a loop the compiler vectorises; the decoder takes over from
+    // the first block with another byte.
+    std::size_t done = 0;
+    if (inLength <= kShort)
+        while (done != inLength && inBytes[done] < 0x80) {
+            target[done] = inBytes[done];
+            ++done;
+        }
+    while (done != inLength) {
+        const std::size_t count = std::min(kBlock, inLength - done);
+        unsigned char seen = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            seen |= inBytes[done + i];
+            target[done + i] = inBytes[done + i];
+        }
+        if (seen >= 0x80) break;
+        done += count;
+    }
+    if (done == inLength) return;
+    const unsigned char* source = inBytes + done;
+    unsigned short* cursor = target + done;
+    utility::impl::UTF8to16Impl(source, inBytes + inLength, cursor, target + inLength);
+    outText.erase(static_cast<std::size_t>(cursor - target));
 }
 
-void AssignLocalName(UTF16String& outName, const XML_Char* inName) {
-    const std::string_view name(inName);
-    const std::size_t separator = name.rfind(kNameSeparator);
-    const std::string_view local = separator == std::string_view::npos ? name : name.substr(separator + 1);
-    AssignUTF16(outName, local.data(), local.size());
+// Short ASCII no longer than the string's text before is copied here, with no call.
+void AssignUTF16(UTF16String& outText, const unsigned char* inBytes, std::size_t inLength) {
+    constexpr std::size_t kShort = 16;
+    if (inLength <= outText.size() && inLength <= kShort) {
+        unsigned short* const target = outText.data();
+        std::size_t done = 0;
+        while (done != inLength && inBytes[done] < 0x80) {
+            target[done] = inBytes[done];
+            ++done;
+        }
+        if (done == inLength) {
+            outText.erase(inLength);
+            return;
+        }
+    }
+    AssignAny(outText, inBytes, inLength);
+}
+
+using SingleUnits = std::array<UTF16String, 0x80>;
+
+[[gnu::noinline]] SingleUnits MakeSingleUnits() {
+    SingleUnits units;
+    for (unsigned short unit = 0; unit < units.size(); ++unit) units[unit].assign(1, unit);
+    return units;
+}
+
+// Every ASCII character as a text of its own: a line break between elements is the most frequent
+// run of character data, and is handed on without being converted.
+const UTF16String& SingleUnit(unsigned char inAscii) {
+    static const SingleUnits kUnits = MakeSingleUnits();
+    return kUnits[inAscii];
+}
+
+// Whether ioText already holds the NUL-terminated ASCII text inBytes. Names and attribute values
+// repeat from sibling to sibling, and a slot that holds its text already need not be written.
+bool Holds(const UTF16String& inText, const unsigned char* inBytes) noexcept {
+    std::size_t i = 0;
+    while (i < inText.size() && inBytes[i] < 0x80 && inText[i] == inBytes[i]) ++i;
+    return i == inText.size() && inBytes[i] == 0;
+}
+
+// Both return whether the slot held its text already.
+bool AssignLocalName(UTF16String& ioName, const XML_Char* inName) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(inName);
+    // A slot never holds the separator, so a namespaced name is never taken for its local name.
+    if (Holds(ioName, bytes)) return true;
+    // Names are short: one pass finds both the end and the local name.
+    const unsigned char* local = bytes;
+    const unsigned char* end = bytes;
+    for (; *end != 0; ++end)
+        if (*end == kNameSeparator) local = end + 1;
+    AssignUTF16(ioName, local, static_cast<std::size_t>(end - local));
+    return false;
+}
+
+bool AssignValue(UTF16String& ioValue, const XML_Char* inValue) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(inValue);
+    if (Holds(ioValue, bytes)) return true;
+    AssignUTF16(ioValue, bytes, std::char_traits<char>::length(inValue));
+    return false;
 }
 
 enum class Located { kPath, kUnsupported, kInvalid };
@@ -193,35 +268,54 @@ private:
             return;
         }
         self.Guard([&] {
-            std::size_t count = 0;
-            for (const XML_Char** a = inAttributes; *a != nullptr; a += 2) {
-                if (count == self.mAttributes.size()) self.mAttributes.emplace_back();
-                Attribute& attribute = self.mAttributes[count++];
-                AssignLocalName(attribute.mLocalName, a[0]);
-                AssignUTF16(attribute.mValue, a[1], std::char_traits<char>::length(a[1]));
-            }
-            AssignLocalName(self.mName, inName);
-            self.mHandler.StartElement(self.mName, std::span<const Attribute>(self.mAttributes.data(), count));
+            bool same = false;
+            const std::size_t count = *inAttributes == nullptr ? 0 : self.TakeAttributes(inAttributes, same);
+            // Each open element keeps its name, which its end tag repeats.
+            if (self.mNames.size() < self.mDepth) self.mNames.emplace_back();
+            UTF16String& name = self.mNames[self.mDepth - 1];
+            AssignLocalName(name, inName);
+            self.mHandler.StartElement(name, std::span<const Attribute>(self.mAttributes.data(), count), same);
         });
     }
 
-    static void XMLCALL OnEnd(void* inSelf, const XML_Char* inName) noexcept {
+    // Fills the attribute slots and returns how many; outSame tells whether they held all of it.
+    [[gnu::noinline]] std::size_t TakeAttributes(const XML_Char** inAttributes, bool& outSame) {
+        std::size_t count = 0;
+        bool same = true;
+        for (const XML_Char** a = inAttributes; *a != nullptr; a += 2) {
+            if (count == mAttributes.size()) mAttributes.emplace_back();
+            Attribute& attribute = mAttributes[count++];
+            same &= AssignLocalName(attribute.mLocalName, a[0]);
+            same &= AssignValue(attribute.mValue, a[1]);
+        }
+        // The slots before count were all written by the last tag with as many attributes.
+        outSame = same && count == mLastAttributeCount;
+        mLastAttributeCount = count;
+        return count;
+    }
+
+    static void XMLCALL OnEnd(void* inSelf, const XML_Char*) noexcept {
         auto& self = *static_cast<Session*>(inSelf);
         if (self.Failed()) return;
         --self.mDepth;
-        self.Guard([&] {
-            AssignLocalName(self.mName, inName);
-            self.mHandler.EndElement(self.mName);
-        });
+        self.Guard([&] { self.mHandler.EndElement(self.mNames[self.mDepth]); });
     }
 
     static void XMLCALL OnCharacters(void* inSelf, const XML_Char* inText, int inLength) noexcept {
         auto& self = *static_cast<Session*>(inSelf);
         if (self.Failed()) return;
         self.Guard([&] {
-            AssignUTF16(self.mText, inText, static_cast<std::size_t>(inLength));
-            self.mHandler.Characters(self.mText);
+            const auto* bytes = reinterpret_cast<const unsigned char*>(inText);
+            if (inLength == 1 && bytes[0] < 0x80)
+                self.mHandler.Characters(SingleUnit(bytes[0]));
+            else
+                self.Characters(bytes, static_cast<std::size_t>(inLength));
         });
+    }
+
+    [[gnu::noinline]] void Characters(const unsigned char* inBytes, std::size_t inLength) {
+        AssignUTF16(mText, inBytes, inLength);
+        mHandler.Characters(mText);
     }
 
     ContentHandler& mHandler;
@@ -230,9 +324,10 @@ private:
     std::size_t mDepth = 0;
     unsigned long long mFed = 0;  // bytes handed to expat
     // Reused from event to event, so a long document allocates only for its longest texts.
-    UTF16String mName;
+    std::vector<UTF16String> mNames;  // of the open elements, outermost first
     UTF16String mText;
     std::vector<Attribute> mAttributes;
+    std::size_t mLastAttributeCount = 0;  // of the last start tag that had any
 };
 
 thread_local testing::FileFeed gLastFileFeed;

@@ -1,6 +1,7 @@
 // PropList: typed lookup and storage over the ordered map of nodes, and the list's fragment.
 #include "velmora/proplist/PropList.h"
 
+#include <iterator>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -23,6 +24,24 @@ using Int64Node = SimpleTypeArrayNode<long long>;
 using UInt64Node = SimpleTypeArrayNode<unsigned long long>;
 using FloatNode = SimpleTypeArrayNode<float>;
 using DoubleNode = SimpleTypeArrayNode<double>;
+
+// Where inKey is or would be inserted: a hint that makes the insertion cost no second search.
+// Documents list their keys in order, so a key after the last one is tried first.
+template <class Map, class Key>
+typename Map::iterator Position(Map& ioEntries, const Key& inKey) {
+    if (ioEntries.empty() || std::prev(ioEntries.end())->first < inKey) return ioEntries.end();
+    return ioEntries.lower_bound(inKey);
+}
+
+// Stores a new node under inKey at its position, replacing the node of another type there.
+template <class Map, class Key>
+void Store(Map& ioEntries, typename Map::iterator inPosition, const Key& inKey,
+           typename Map::mapped_type inNode) {
+    if (inPosition != ioEntries.end() && inPosition->first == inKey)
+        inPosition->second = std::move(inNode);
+    else
+        ioEntries.emplace_hint(inPosition, inKey, std::move(inNode));
+}
 
 }  // namespace
 
@@ -80,23 +99,23 @@ bool PropList::GetArray(const UTF8String& inKey, std::list<Value>& ioValues) con
 
 template <class Node>
 void PropList::SetScalar(const UTF8String& inKey, const typename Node::ValueType& inValue) {
-    const auto entry = mEntries.find(inKey);
-    if (entry != mEntries.end() && entry->second->GetPropertyType() == Node::kType) {
+    const auto entry = Position(mEntries, inKey);
+    if (entry != mEntries.end() && entry->first == inKey && entry->second->GetPropertyType() == Node::kType) {
         static_cast<Node&>(*entry->second).SetValue(inValue);
         return;
     }
-    mEntries.insert_or_assign(inKey, std::make_unique<Node>(inValue));
+    Store(mEntries, entry, inKey, std::make_unique<Node>(inValue));
 }
 
 template <class Node, class Value>
 void PropList::SetArray(const UTF8String& inKey, const std::list<Value>& inValues) {
     std::vector<typename Node::ValueType> values(inValues.begin(), inValues.end());
-    const auto entry = mEntries.find(inKey);
-    if (entry != mEntries.end() && entry->second->GetPropertyType() == ArrayOf<Node>::kType) {
+    const auto entry = Position(mEntries, inKey);
+    if (entry != mEntries.end() && entry->first == inKey && entry->second->GetPropertyType() == ArrayOf<Node>::kType) {
         static_cast<ArrayOf<Node>&>(*entry->second).SetValues(std::move(values));
         return;
     }
-    mEntries.insert_or_assign(inKey, std::make_unique<ArrayOf<Node>>(std::move(values)));
+    Store(mEntries, entry, inKey, std::make_unique<ArrayOf<Node>>(std::move(values)));
 }
 
 bool PropList::RemoveValue(const UTF8String& inKey) { return mEntries.erase(inKey) != 0; }
@@ -229,10 +248,12 @@ PropList* PropList::GetSubList(const UTF8String& inKey) const {
 }
 
 PropList* PropList::NewSubList(const UTF8String& inKey) {
-    if (PropList* existing = GetSubList(inKey)) return existing;
+    const auto entry = Position(mEntries, inKey);
+    if (entry != mEntries.end() && entry->first == inKey && entry->second->GetPropertyType() == PropListNode::kType)
+        return &static_cast<PropListNode&>(*entry->second).GetList();
     auto node = std::make_unique<PropListNode>();
     PropList* nested = &node->GetList();
-    mEntries.insert_or_assign(inKey, std::move(node));
+    Store(mEntries, entry, inKey, std::move(node));
     return nested;
 }
 

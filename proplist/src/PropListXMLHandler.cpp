@@ -1,12 +1,17 @@
 // The prop.map reader: a small state machine over start tags, end tags and character data.
 #include "velmora/proplist/PropListXMLHandler.h"
 
+#include <cstddef>
+#include <list>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 
 #include "velmora/config/Errors.h"
 #include "velmora/utility/UTFConversion.h"
 
 #include "proplist/src/PropMapText.h"
+#include "utility/src/UTFConversionImpl.h"
 
 namespace velmora::proplist {
 namespace {
@@ -86,21 +91,44 @@ bool VisitValueType(int inCode, Visit&& inVisit) {
     }
 }
 
-// A value of type T read from a collected text.
+// The UTF-8 form of inText, in ioBytes, whose storage is reused. Keys and most strings are short
+// ASCII, which is copied here; the rest goes through the converter, which ends at a NUL.
+const UTF8String& UTF8Of(const UTF16String& inText, UTF8String& ioBytes) {
+    constexpr std::size_t kShort = 64;
+    unsigned char bytes[kShort];
+    std::size_t count = 0;
+    if (inText.size() <= kShort)
+        while (count < inText.size() && inText[count] - 1u < 0x7Fu) {
+            bytes[count] = static_cast<unsigned char>(inText[count]);
+            ++count;
+        }
+    if (count == inText.size()) {
+        ioBytes.assign(bytes, count);
+    } else {
+        ioBytes.clear();
+        utility::impl::UTF16to8Impl(inText.c_str(), inText.size(), ioBytes);
+    }
+    return ioBytes;
+}
+
+// Reads a value of type T from a collected text into outValue, whose storage is reused.
 template <class T>
-T ValueFromText(const UTF16String& inText) {
+void ReadValue(const UTF16String& inText, T& outValue) {
     if constexpr (std::is_same_v<T, UTF16String>)
-        return inText;
+        outValue = inText;
     else if constexpr (std::is_same_v<T, UTF8String>)
-        return utility::UTF16to8(inText);
+        UTF8Of(inText, outValue);
     else if constexpr (std::is_same_v<T, bool>)
-        return Is(inText, "true");
+        outValue = Is(inText, "true");
     else if constexpr (std::is_same_v<T, unsigned short>)
         // Read as 32 bits, so that 70000 keeps its low 16 bits and a larger number clamps first.
-        return static_cast<unsigned short>(impl::ReadNumber<std::uint32_t>(inText) & 0xFFFF);
+        outValue = static_cast<unsigned short>(impl::ReadNumber<std::uint32_t>(inText) & 0xFFFF);
     else
-        return impl::ReadNumber<T>(inText);
+        outValue = impl::ReadNumber<T>(inText);
 }
+
+// Out of line, so that the many calls that collect nothing stay cheap.
+[[gnu::noinline]] void Append(UTF16String& ioText, const UTF16String& inMore) { ioText += inMore; }
 
 const UTF16String& BoolText(bool inValue) {
     static const UTF16String kTrueText = utility::AsciiToUTF16("true");
@@ -114,19 +142,9 @@ PropListXMLHandler::PropListXMLHandler(PropList& ioTarget) : mTarget(&ioTarget) 
 
 void PropListXMLHandler::StartElement(const UTF16String& inName, const xml::AttributeMap& inAttributes) {
     if (Is(inName, "prop.map")) {
-        const UTF16String* version = FindAttribute(inAttributes, "version");
-        if (version == nullptr) return;
-        const auto read = impl::ReadNumber<unsigned short>(*version);
-        if (read > PropList::GetCurrentVersion())
-            config::ThrowError(config::kErrorLevelNonFatal, config::keys::kVersionGreaterThan,
-                               config::kErrorDomainPropList, config::kErrorVersionGreaterThan, true);
-        mTarget->mVersion = read;
+        ReadVersion(inAttributes);
     } else if (Is(inName, "prop.list")) {
-        PropList* list = mOpenLists.empty() ? mTarget : mCurrentList->NewSubList(utility::UTF16to8(mKeyText));
-        mOpenLists.push_back(list);
-        mCurrentList = list;
-        mKeyText.clear();
-        mCollecting = Collecting::kNothing;
+        OpenList();
     } else if (Is(inName, "key")) {
         mCollecting = Collecting::kKey;  // a key text left by a pair without a value prefixes this one
     } else if (Is(inName, "array")) {
@@ -160,35 +178,72 @@ void PropListXMLHandler::EndElement(const UTF16String& inName) {
     } else if (Is(inName, "array.type")) {
         mInArrayType = false;
     } else if (mCollecting == Collecting::kValue) {
-        if (mInArray) {
-            const bool isBool = mValueCode == kTrue || mValueCode == kFalse;
-            mElementTexts.push_back(isBool ? BoolText(mValueCode == kTrue) : mValueText);
-            mValueText.clear();
-        } else {
-            CommitScalar();
-        }
-        mCollecting = Collecting::kNothing;
+        EndValue();
     }
 }
 
 void PropListXMLHandler::Characters(const UTF16String& inText) {
     if (mCollecting == Collecting::kKey)
-        mKeyText += inText;
+        Append(mKeyText, inText);
     else if (mCollecting == Collecting::kValue)
-        mValueText += inText;
+        Append(mValueText, inText);
+}
+
+// The three below stay out of line, so that the event functions, which most events pass through
+// doing little, stay small.
+[[gnu::noinline]] void PropListXMLHandler::ReadVersion(const xml::AttributeMap& inAttributes) {
+    const UTF16String* version = FindAttribute(inAttributes, "version");
+    if (version == nullptr) return;
+    const auto read = impl::ReadNumber<unsigned short>(*version);
+    if (read > PropList::GetCurrentVersion())
+        config::ThrowError(config::kErrorLevelNonFatal, config::keys::kVersionGreaterThan,
+                           config::kErrorDomainPropList, config::kErrorVersionGreaterThan, true);
+    mTarget->mVersion = read;
+}
+
+[[gnu::noinline]] void PropListXMLHandler::OpenList() {
+    PropList* list = mOpenLists.empty() ? mTarget : mCurrentList->NewSubList(UTF8Of(mKeyText, mKeyBytes));
+    mOpenLists.push_back(list);
+    mCurrentList = list;
+    mKeyText.clear();
+    mCollecting = Collecting::kNothing;
+}
+
+[[gnu::noinline]] void PropListXMLHandler::EndValue() {
+    if (mInArray) {
+        if (mElementCount == mElementTexts.size()) mElementTexts.emplace_back();
+        UTF16String& text = mElementTexts[mElementCount++];
+        if (mValueCode == kTrue || mValueCode == kFalse)
+            text = BoolText(mValueCode == kTrue);
+        else
+            text.swap(mValueText);
+        mValueText.clear();
+    } else {
+        CommitScalar();
+    }
+    mCollecting = Collecting::kNothing;
 }
 
 void PropListXMLHandler::CommitScalar() {
     if (mValueCode == kKeepCode) return;
     // A value outside every list has nowhere to go and is dropped.
     if (mCurrentList != nullptr) {
-        const UTF8String key = utility::UTF16to8(mKeyText);
+        const UTF8String& key = UTF8Of(mKeyText, mKeyBytes);
         if (mValueCode == kTrue || mValueCode == kFalse) {
             mCurrentList->SetValue(key, mValueCode == kTrue);
         } else {
             VisitValueType(mValueCode, [&](auto inTag) {
                 using T = typename decltype(inTag)::Type;
-                mCurrentList->SetValue(key, ValueFromText<T>(mValueText));
+                // Texts go from the handler's own strings, with no copy in between.
+                if constexpr (std::is_same_v<T, UTF16String>) {
+                    mCurrentList->SetValue(key, mValueText);
+                } else if constexpr (std::is_same_v<T, UTF8String>) {
+                    mCurrentList->SetValue(key, UTF8Of(mValueText, mValueBytes));
+                } else {
+                    T value;
+                    ReadValue(mValueText, value);
+                    mCurrentList->SetValue(key, value);
+                }
             });
         }
     }
@@ -197,18 +252,24 @@ void PropListXMLHandler::CommitScalar() {
 
 void PropListXMLHandler::CommitArray() {
     if (mCurrentList != nullptr) {
-        const UTF8String key = utility::UTF16to8(mKeyText);
+        const UTF8String& key = UTF8Of(mKeyText, mKeyBytes);
         // The last element decides the type of the whole list; an empty one keeps its declared type.
-        const int code = !mElementTexts.empty() ? mValueCode : mArrayTypeKnown ? mArrayTypeCode : kNotAValue;
+        const int code = mElementCount != 0 ? mValueCode : mArrayTypeKnown ? mArrayTypeCode : kNotAValue;
         VisitValueType(code, [&](auto inTag) {
             using T = typename decltype(inTag)::Type;
-            std::list<T> values;
-            for (const UTF16String& text : mElementTexts) values.push_back(ValueFromText<T>(text));
+            // The list keeps its nodes from array to array.
+            std::list<T>& values = std::get<std::list<T>>(mArrayValues);
+            auto value = values.begin();
+            for (std::size_t i = 0; i < mElementCount; ++i, ++value) {
+                if (value == values.end()) value = values.emplace(value);
+                ReadValue(mElementTexts[i], *value);
+            }
+            values.erase(value, values.end());
             mCurrentList->SetValue(key, values);
         });
     }
     ClearPair();
-    mElementTexts.clear();
+    mElementCount = 0;
 }
 
 void PropListXMLHandler::ClearPair() {

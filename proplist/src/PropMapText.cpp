@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -102,6 +103,41 @@ bool MagnitudeAboveOne(const char* inFirst, const char* inLast) {
     return exponent > 0;
 }
 
+// Plain decimals of a few digits, which most written values are, read without the general
+// parser: their digits as an integer that T holds exactly, divided by a power of ten that T also
+// holds exactly, give one correctly rounded division, the very value the parser rounds to.
+template <class T, class Unit>
+bool ReadShortDecimal(const Unit* inFirst, const Unit* inLast, T& outValue) noexcept {
+    constexpr std::uint64_t kExactBelow = std::uint64_t{1} << std::numeric_limits<T>::digits;
+    constexpr int kMostPlaces = std::is_same_v<T, float> ? 10 : 22;
+    static constexpr auto kPowers = [] {
+        std::array<T, kMostPlaces + 1> powers{};
+        T power = 1;
+        for (T& p : powers) {
+            p = power;
+            power *= 10;
+        }
+        return powers;
+    }();
+    std::uint64_t digits = 0;
+    int count = 0;
+    int places = -1;  // none before a point
+    for (const Unit* p = inFirst; p != inLast; ++p) {
+        if (*p == '.' && places < 0) {
+            places = 0;
+            continue;
+        }
+        const unsigned digit = static_cast<unsigned>(*p) - '0';
+        if (digit > 9 || count == 18) return false;
+        digits = digits * 10 + digit;
+        ++count;
+        if (places >= 0) ++places;
+    }
+    if (count == 0 || digits >= kExactBelow || places > kMostPlaces) return false;
+    outValue = static_cast<T>(digits) / kPowers[static_cast<std::size_t>(std::max(places, 0))];
+    return true;
+}
+
 template <class T>
 T ReadUnsigned(bool inNegative, unsigned long long inMagnitude, bool inOverflow) {
     constexpr T kMax = std::numeric_limits<T>::max();
@@ -121,6 +157,34 @@ T ReadSigned(bool inNegative, unsigned long long inMagnitude, bool inOverflow) {
     return inOverflow || inMagnitude > kMax ? std::numeric_limits<T>::max() : static_cast<T>(inMagnitude);
 }
 
+// A number with nothing around it, as written documents hold them: an optional sign and the
+// digits of an integer or of a short decimal, read straight from the units. False for any other
+// text, which the general reader takes.
+template <class T, class Unit>
+bool ReadBareNumber(const Unit* inFirst, const Unit* inLast, T& outValue) noexcept {
+    const bool negative = inFirst != inLast && *inFirst == '-';
+    if (inFirst != inLast && (*inFirst == '-' || *inFirst == '+')) ++inFirst;
+    if constexpr (kIsFloat<T>) {
+        T magnitude = 0;
+        if (!ReadShortDecimal(inFirst, inLast, magnitude)) return false;
+        outValue = negative ? -magnitude : magnitude;
+    } else {
+        // 18 digits never overflow the magnitude.
+        if (inFirst == inLast || inLast - inFirst > 18) return false;
+        unsigned long long magnitude = 0;
+        for (const Unit* p = inFirst; p != inLast; ++p) {
+            const unsigned digit = static_cast<unsigned>(*p) - '0';
+            if (digit > 9) return false;
+            magnitude = magnitude * 10 + digit;
+        }
+        if constexpr (std::is_signed_v<T>)
+            outValue = ReadSigned<T>(negative, magnitude, false);
+        else
+            outValue = ReadUnsigned<T>(negative, magnitude, false);
+    }
+    return true;
+}
+
 // The significant digits of the shortest text that reads back as inValue.
 template <class T>
 int ShortestDigits(T inValue) {
@@ -130,11 +194,53 @@ int ShortestDigits(T inValue) {
     return static_cast<int>(std::count_if(static_cast<const char*>(text), mantissaEnd, IsDigit));
 }
 
+// The six-digit general text of inValue when a decimal of at most six significant digits with
+// 1e-4 <= |d| < 1e6, as most stored values are, rounds to it; else null. That decimal is the
+// nearest six-digit one to the value, so it is what the general formatter gives, in fixed notation
+// with its trailing zeros dropped, and it reads back. Written here from its digits, which costs a
+// fraction of the general formatter.
+char* FormatShortDecimal(double inValue, char* outText) noexcept {
+    constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+    constexpr std::uint64_t kLimit = 1000000;  // six digits
+    const double magnitude = std::fabs(inValue);
+    if (!(magnitude >= 1e-4 && magnitude < 1e6)) return nullptr;
+    std::uint64_t digits = 0;
+    int places = 0;
+    for (;; ++places) {
+        if (places == static_cast<int>(std::size(kPowers))) return nullptr;
+        const double scaled = magnitude * kPowers[places];
+        if (scaled >= kLimit - 0.5) return nullptr;
+        digits = static_cast<std::uint64_t>(scaled + 0.5);
+        if (static_cast<double>(digits) / kPowers[places] == magnitude) break;
+    }
+    char number[8];
+    const int count = static_cast<int>(std::to_chars(number, number + sizeof number, digits).ptr - number);
+    // Below 1e-4 the general formatter switches to an exponent.
+    if (count - 1 - places < -4) return nullptr;
+    char* out = outText;
+    if (std::signbit(inValue)) *out++ = '-';
+    const int whole = count - places;
+    if (whole <= 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = whole; i < 0; ++i) *out++ = '0';
+    }
+    for (int i = 0; i < count; ++i) {
+        if (i == whole && whole > 0) *out++ = '.';
+        *out++ = number[i];
+    }
+    return out;
+}
+
 template <class T>
 void AppendFloatingPoint(T inValue, UTF8String& ioOut) {
     constexpr int kPlain = 6;
     constexpr int kMost = std::numeric_limits<T>::max_digits10;
     char text[48];
+    if (const char* end = FormatShortDecimal(inValue, text)) {
+        ioOut.append(reinterpret_cast<const unsigned char*>(text), static_cast<std::size_t>(end - text));
+        return;
+    }
     const auto format = [&](int inPrecision) {
         const double widened = inValue;
         return std::to_chars(text, text + sizeof text, widened, std::chars_format::general, inPrecision).ptr;
@@ -223,6 +329,7 @@ T ReadNumber(std::string_view inText) noexcept {
     if (p == end || *p == '-') return T(0);
     if constexpr (kIsFloat<T>) {
         T value = 0;
+        if (ReadShortDecimal(p, end, value)) return negative ? -value : value;
         const auto [last, error] = std::from_chars(p, end, value, std::chars_format::general);
         if (last == p) return T(0);
         // A stream takes an "e" after the digits as the start of an exponent and fails when no
@@ -245,21 +352,26 @@ T ReadNumber(std::string_view inText) noexcept {
 
 template <class T>
 T ReadNumber(const UTF16String& inText) {
+    T value;
+    if (ReadBareNumber(inText.data(), inText.data() + inText.size(), value)) return value;
     // Only ASCII can belong to a number: the word after the white space is copied, in place
     // when it is short.
     std::size_t start = 0;
     while (start < inText.size() && inText[start] < 0x80 && IsClassicSpace(static_cast<char>(inText[start]))) ++start;
-    std::size_t stop = start;
-    while (stop < inText.size() && inText[stop] < 0x80 && !IsClassicSpace(static_cast<char>(inText[stop]))) ++stop;
     char local[64];
-    std::string heap;
-    char* text = local;
-    if (stop - start > sizeof local) {
-        heap.resize(stop - start);
-        text = heap.data();
+    std::size_t stop = start;
+    for (; stop < inText.size() && stop - start < sizeof local; ++stop) {
+        const unsigned unit = inText[stop];
+        if (unit >= 0x80 || IsClassicSpace(static_cast<char>(unit))) break;
+        local[stop - start] = static_cast<char>(unit);
     }
-    for (std::size_t i = start; i < stop; ++i) text[i - start] = static_cast<char>(inText[i]);
-    return ReadNumber<T>(std::string_view(text, stop - start));
+    if (stop - start < sizeof local || stop == inText.size() || inText[stop] >= 0x80 ||
+        IsClassicSpace(static_cast<char>(inText[stop])))
+        return ReadNumber<T>(std::string_view(local, stop - start));
+    while (stop < inText.size() && inText[stop] < 0x80 && !IsClassicSpace(static_cast<char>(inText[stop]))) ++stop;
+    std::string heap(stop - start, '\0');
+    for (std::size_t i = start; i < stop; ++i) heap[i - start] = static_cast<char>(inText[i]);
+    return ReadNumber<T>(heap);
 }
 
 #define VELMORA_READ_NUMBER(T)                              \

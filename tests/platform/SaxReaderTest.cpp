@@ -28,15 +28,18 @@ class Recorder : public ContentHandler {
 public:
     void StartDocument() override { Note("{"); }
     void EndDocument() override { Note("}"); }
-    void StartElement(const UTF16String& inLocalName, std::span<const Attribute> inAttributes) override {
+    void StartElement(const UTF16String& inLocalName, std::span<const Attribute> inAttributes,
+                      bool inSameAttributes) override {
         std::string event = "<" + Shown(inLocalName);
         for (const Attribute& a : inAttributes) event += " " + Shown(a.mLocalName) + "=" + Shown(a.mValue);
+        if (mShowSame && inSameAttributes) event += " (same)";
         Note(event);
     }
     void EndElement(const UTF16String& inLocalName) override { Note("/" + Shown(inLocalName)); }
     void Characters(const UTF16String& inText) override { Note("'" + Shown(inText)); }
 
     std::string mThrowAt;
+    bool mShowSame = false;
     std::vector<std::string> mEvents;
 
 private:
@@ -49,7 +52,7 @@ private:
 class Quiet : public ContentHandler {
     void StartDocument() override {}
     void EndDocument() override {}
-    void StartElement(const UTF16String&, std::span<const Attribute>) override {}
+    void StartElement(const UTF16String&, std::span<const Attribute>, bool) override {}
     void EndElement(const UTF16String&) override {}
     void Characters(const UTF16String&) override {}
 };
@@ -117,6 +120,36 @@ TEST(SaxReaderTest, AttributesKeepDocumentOrderWithoutNamespaceDeclarations) {
     Recorder recorder;
     EXPECT_EQ(ParseText(recorder, "<r xmlns:a='u1' xmlns:b='u2' b:x='2' a:x='1' y=' v '/>").mStatus, Status::kSuccess);
     EXPECT_EQ(recorder.mEvents, (std::vector<std::string>{"{", "<r x=2 x=1 y= v ", "/r", "}"}));
+}
+
+// Names, values and texts are decoded into storage kept from event to event: nothing of an
+// earlier one, longer or not ASCII, may show through. "\xC3\x83\xC2\xA9" holds the units whose
+// low bytes are the UTF-8 bytes of the one unit U+00E9 that follows.
+TEST(SaxReaderTest, EventsShowNothingOfTheOnesBefore) {
+    Recorder recorder;
+    const std::string document =
+        "<r xmlns:n='u'><abc v='\xC3\x83\xC2\xA9'>long text</abc><ab v='\xC3\xA9'>t</ab>"
+        "<n:ab v='x'>\xC3\xA9t</n:ab><abcd v=''/>x<ab v='x' w='y'/><ab v='x'/></r>";
+    EXPECT_EQ(ParseText(recorder, document).mStatus, Status::kSuccess);
+    EXPECT_EQ(recorder.mEvents,
+              (std::vector<std::string>{"{", "<r", "<abc v=\xC3\xA9", "'long text", "/abc", "<ab v=\xE9", "'t",
+                                        "/ab", "<ab v=x", "'\xE9t", "/ab", "<abcd v=", "/abcd", "'x",
+                                        "<ab v=x w=y", "/ab", "<ab v=x", "/ab", "/r", "}"}));
+}
+
+TEST(SaxReaderTest, OnlyAttributesThatRepeatTheLastOnesAreMarkedTheSame) {
+    Recorder recorder;
+    recorder.mShowSame = true;
+    const std::string document =
+        "<r><e a='1' b='2'/><e a='1' b='2'/><e a='1' b='3'/><e b='3' a='1'/><e/><e b='3' a='1'/>"
+        "<e a='1'/><e a='1'/><e a='1' b='3'/></r>";
+    EXPECT_EQ(ParseText(recorder, document).mStatus, Status::kSuccess);
+    std::vector<std::string> starts;
+    for (const std::string& event : recorder.mEvents)
+        if (event[0] == '<') starts.push_back(event);
+    EXPECT_EQ(starts, (std::vector<std::string>{"<r", "<e a=1 b=2", "<e a=1 b=2 (same)", "<e a=1 b=3", "<e b=3 a=1",
+                                                "<e", "<e b=3 a=1 (same)", "<e a=1", "<e a=1 (same)",
+                                                "<e a=1 b=3"}));
 }
 
 TEST(SaxReaderTest, ParseErrorCarriesExpatsDetail) {

@@ -142,6 +142,23 @@ TEST(PropListTest, KeysAreOrderedByUnsignedBytes) {
     EXPECT_EQ(names, (std::list<UTF8String>{"already"_u8, ""_u8, "A"_u8, "B"_u8, "a"_u8, "ab"_u8, "\xC3\xA9"_u8}));
 }
 
+// Keys after the last one go to the end without a search; every other key is still found.
+TEST(PropListTest, KeysBeforeTheLastAreFoundAndReplaced) {
+    PropList list;
+    for (const UTF8String& key : {"b"_u8, "d"_u8, "f"_u8}) list.SetValue(key, true);
+    list.SetValue("d"_u8, 4);
+    list.SetValue("b"_u8, std::list<double>{2});
+    PropList* nested = list.NewSubList("c"_u8);
+    EXPECT_EQ(list.NewSubList("c"_u8), nested);
+    list.SetValue("a"_u8, "first"_u8);
+    std::list<UTF8String> names;
+    list.GetPropertyNames(names);
+    EXPECT_EQ(names, (std::list<UTF8String>{"a"_u8, "b"_u8, "c"_u8, "d"_u8, "f"_u8}));
+    EXPECT_EQ(list.GetPropertyType("b"_u8), kPropListPropertyType_DoubleArray);
+    EXPECT_EQ(list.GetPropertyType("d"_u8), kPropListPropertyType_Int32);
+    EXPECT_EQ(list.GetPropertyType("f"_u8), kPropListPropertyType_Bool);
+}
+
 TEST(PropListTest, SubListsAreReusedAndReplaceOtherTypes) {
     PropList list;
     list.SetValue(kKey, "text"_u8);

@@ -256,6 +256,31 @@ TEST(PropListXMLHandlerTest, NumbersAndArraysAreReadIntoTheirExactTypes) {
     }
 }
 
+// The reader keeps its element texts and value lists from array to array; each array must still
+// store only its own elements.
+TEST(PropListXMLHandlerTest, ArraysInARowStoreOnlyTheirOwnElements) {
+    const auto doubles = [](const std::string& inElements) { return Array("<double/>", inElements) + "\n"; };
+    const auto list = Read(Pair("a", doubles("<double>1</double><double>2.5</double><double>3</double>")) +
+                           Pair("b", doubles("<double>4</double>")) + Pair("c", doubles("")) +
+                           Pair("d", Array("<string/>", "<string>x</string><string>yy</string>") + "\n") +
+                           Pair("e", Array("<string/>", "<string>z</string>") + "\n") +
+                           Pair("f", Array("<bool/>", "<true/><false/>") + "\n") + Pair("g", "<string>w</string>\n"));
+    std::list<double> a, b, c;
+    std::list<UTF8String> d, e;
+    std::list<bool> f;
+    UTF8String g;
+    ASSERT_TRUE(list->GetValue("a"_u8, a) && list->GetValue("b"_u8, b) && list->GetValue("c"_u8, c));
+    ASSERT_TRUE(list->GetValue("d"_u8, d) && list->GetValue("e"_u8, e) && list->GetValue("f"_u8, f));
+    ASSERT_TRUE(list->GetValue("g"_u8, g));
+    EXPECT_EQ(a, (std::list<double>{1, 2.5, 3}));
+    EXPECT_EQ(b, (std::list<double>{4}));
+    EXPECT_EQ(c, (std::list<double>{}));
+    EXPECT_EQ(d, (std::list<UTF8String>{"x"_u8, "yy"_u8}));
+    EXPECT_EQ(e, (std::list<UTF8String>{"z"_u8}));
+    EXPECT_EQ(f, (std::list<bool>{true, false}));
+    EXPECT_EQ(g, "w"_u8);
+}
+
 TEST(PropListXMLHandlerTest, OddPairsFollowTheReadingRules) {
     // A pair without a value leaves its key text to prefix the next key.
     EXPECT_EQ(Read(Pair("a", "") + Pair("b", "<true/>\n"))->GetPropertyType("ab"_u8), kPropListPropertyType_Bool);

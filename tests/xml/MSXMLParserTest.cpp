@@ -142,6 +142,18 @@ TEST_F(MSXMLParserTest, NamesAreLocalAndTheLaterAttributeWins) {
     EXPECT_EQ(mLog.mEvents, (Events{"{doc", "<r x=2 y=3>", "<e>", "</e>", "</r>", "doc}"}));
 }
 
+// The attribute map is kept from tag to tag; each tag must still see only its own attributes.
+TEST_F(MSXMLParserTest, EachTagGetsItsOwnAttributes) {
+    EXPECT_EQ(ParseText("<r xmlns:p='u1' xmlns:q='u2'><e a='1' b='2'/><e a='1' b='3'/><e b='3' a='1'/><e c='4'/>"
+                        "<e/><e c='4'/><e p:x='1' q:x='2'/><e a='1' b='2' c='3'/><e a='1'/></r>"),
+              kXMLParseStatus_Success);
+    Events starts;
+    for (const std::string& event : mLog.mEvents)
+        if (event.starts_with("<e")) starts.push_back(event);
+    EXPECT_EQ(starts, (Events{"<e a=1 b=2>", "<e a=1 b=3>", "<e a=1 b=3>", "<e c=4>", "<e>", "<e c=4>", "<e x=2>",
+                              "<e a=1 b=2 c=3>", "<e a=1>"}));
+}
+
 TEST_F(MSXMLParserTest, ReferencesAndCDATAArriveDecoded) {
     EXPECT_EQ(ParseText("<r a='&lt;&#65;&quot;'>&amp;&#x1F600;<![CDATA[<&>]]>&apos;</r>"), kXMLParseStatus_Success);
     EXPECT_EQ(mLog.mEvents, (Events{"{doc", "<r a=<A\">", "'&\\uD83D\\uDE00<&>''", "</r>", "doc}"}));

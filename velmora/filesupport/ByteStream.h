@@ -152,16 +152,20 @@ namespace impl {
 struct ByteStreamWindow {
     /// Takes all inCount bytes when the window holds them, else nothing; returns whether it did.
     static bool Take(IByteStream& ioIn, unsigned char* outBytes, std::size_t inCount) noexcept {
-        if (static_cast<std::size_t>(ioIn.mInlineEnd - ioIn.mInlineNext) < inCount) return false;
-        std::memcpy(outBytes, ioIn.mInlineNext, inCount);
-        ioIn.mInlineNext += inCount;
+        const unsigned char* const next = ioIn.mInlineNext;
+        if (static_cast<std::size_t>(ioIn.mInlineEnd - next) < inCount) return false;
+        std::memcpy(outBytes, next, inCount);
+        ioIn.mInlineNext = next + inCount;
         return true;
     }
     /// Stores all inCount bytes when the window has room for them, else nothing.
     static bool Give(OByteStream& ioOut, const unsigned char* inBytes, std::size_t inCount) noexcept {
-        if (static_cast<std::size_t>(ioOut.mInlineEnd - ioOut.mInlineNext) < inCount) return false;
-        std::memcpy(ioOut.mInlineNext, inBytes, inCount);
-        ioOut.mInlineNext += inCount;
+        // The cursor is moved from the copy read before the bytes are stored, since they might
+        // alias it: a loop of values then carries it from one to the next in a register.
+        unsigned char* const next = ioOut.mInlineNext;
+        if (static_cast<std::size_t>(ioOut.mInlineEnd - next) < inCount) return false;
+        std::memcpy(next, inBytes, inCount);
+        ioOut.mInlineNext = next + inCount;
         return true;
     }
     /// Takes as many of inCount bytes as the window holds and returns how many.
@@ -198,16 +202,23 @@ Bits ToBigEndian(Bits inBits) noexcept {
     }
 }
 
+// One Put per byte, so that a stream that fails part way has every byte before the failure,
+// whatever it does with blocks. Out of line, so that a loop of values keeps only the window's
+// few instructions.
+template <class Bits>
+[[gnu::noinline]] void PutEachByte(OByteStream& ioOut, Bits inWire) {
+    unsigned char bytes[sizeof(Bits)];
+    std::memcpy(bytes, &inWire, sizeof(Bits));
+    for (const unsigned char byte : bytes) ioOut.Put(byte);
+}
+
 // Inline, so that a loop of values makes no call per value. All bytes go into the window at once
-// when they fit; otherwise one Put per byte, so a stream that fails part way has every byte
-// before the failure, whatever it does with blocks.
+// when they fit; otherwise one Put per byte.
 template <class T>
 OByteStream& PutBigEndian(OByteStream& ioOut, T inValue) {
     const auto wire = ToBigEndian(static_cast<std::make_unsigned_t<T>>(inValue));
-    unsigned char bytes[sizeof(T)];
-    std::memcpy(bytes, &wire, sizeof(T));
-    if (!ByteStreamWindow::Give(ioOut, bytes, sizeof(T)))
-        for (const unsigned char byte : bytes) ioOut.Put(byte);
+    if (!ByteStreamWindow::Give(ioOut, reinterpret_cast<const unsigned char*>(&wire), sizeof(T)))
+        PutEachByte(ioOut, wire);
     return ioOut;
 }
 

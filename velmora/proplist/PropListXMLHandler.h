@@ -1,7 +1,10 @@
 // velmora/proplist/PropListXMLHandler.h — the prop.map reader: parse events into a PropList.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <list>
+#include <tuple>
 #include <vector>
 
 #include "velmora/Export.h"
@@ -32,6 +35,9 @@ public:
 private:
     enum class Collecting { kNothing, kKey, kValue };
 
+    void ReadVersion(const xml::AttributeMap& inAttributes);
+    void OpenList();
+    void EndValue();
     void CommitScalar();
     void CommitArray();
     void ClearPair();
@@ -39,12 +45,21 @@ private:
     PropList* mTarget;
     UTF16String mKeyText;
     UTF16String mValueText;
+    UTF8String mKeyBytes;    // the UTF-8 form of the key text, where it is needed
+    UTF8String mValueBytes;  // the UTF-8 form of a string value
     std::vector<PropList*> mOpenLists;  // innermost last
     PropList* mCurrentList = nullptr;
     Collecting mCollecting = Collecting::kNothing;
     int mValueCode = 0;
     bool mInArray = false;
-    std::list<UTF16String> mElementTexts;
+    // The first mElementCount texts are the array's; the others keep their storage for the next.
+    std::vector<UTF16String> mElementTexts;
+    std::size_t mElementCount = 0;
+    // The lists handed to SetValue, one per element type, kept with their nodes.
+    std::tuple<std::list<UTF16String>, std::list<UTF8String>, std::list<bool>, std::list<unsigned short>,
+               std::list<std::uint32_t>, std::list<std::int32_t>, std::list<float>, std::list<double>,
+               std::list<unsigned long long>, std::list<long long>>
+        mArrayValues;
     bool mInArrayType = false;
     int mArrayTypeCode = 0;
     bool mArrayTypeKnown = false;

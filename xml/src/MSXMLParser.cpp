@@ -13,6 +13,7 @@
 
 #include "debug/src/TraceLine.h"
 #include "platform/SaxReader.h"
+#include "xml/src/AttributeMapFiller.h"
 
 namespace velmora::xml {
 namespace {
@@ -24,11 +25,9 @@ public:
     void StartDocument() override { mHandler.StartDocument(); }
     void EndDocument() override { mHandler.EndDocument(); }
 
-    void StartElement(const UTF16String& inLocalName, std::span<const platform::sax::Attribute> inAttributes) override {
-        AttributeMap attributes;
-        for (const platform::sax::Attribute& attribute : inAttributes)
-            attributes.insert_or_assign(attribute.mLocalName, attribute.mValue);
-        mHandler.StartElement(inLocalName, attributes);
+    void StartElement(const UTF16String& inLocalName, std::span<const platform::sax::Attribute> inAttributes,
+                      bool inSameAttributes) override {
+        mHandler.StartElement(inLocalName, mAttributes.Fill(inAttributes, inSameAttributes));
     }
 
     void EndElement(const UTF16String& inLocalName) override { mHandler.EndElement(inLocalName); }
@@ -36,6 +35,7 @@ public:
 
 private:
     AbstractParseHandler& mHandler;
+    impl::AttributeMapFiller mAttributes;
 };
 
 constexpr std::string_view kParseTraceCategory = "XML";
