@@ -280,7 +280,9 @@ std::uint64_t FileTimeOf(std::chrono::system_clock::time_point inTime) {
 }
 
 TEST_F(FileSystemTest, TimesAreTheExactFileTimes) {
-    const auto beforeCreation = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    // The kernel stamps files from its coarse clock, which can lag now() across a second.
+    const auto beforeCreation =
+        std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) - std::chrono::seconds(1);
     Write("f.txt", "x");
     // 2001-09-09 01:46:40.1234567 UTC
     const std::chrono::system_clock::time_point written{std::chrono::nanoseconds(1000000000123456700LL)};
