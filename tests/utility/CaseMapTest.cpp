@@ -158,5 +158,27 @@ TEST(CaseMapTest, ASharpSAtEveryLaneMapsAsOneLookupPerUnit) {
     }
 }
 
+// The same in a block that starts right after a grown one, so that the block is taken whole: one
+// sharp s at every lane, with the block ending the text or followed by more.
+TEST(CaseMapTest, ASharpSAtEveryLaneOfAWholeBlockMapsAsOneLookupPerUnit) {
+    const UTF16String lead =
+        Units({0xDF, 'A', 'b', 0xC0, 0xE9, 0x4E2D, '1', ' ', 'Z', 0xDE, 0xFE, 0x3002, 'q', 0xC6, 'x', 0xF8});
+    const UTF16String block = Units(
+        {'A', 'b', 0xC0, 0xE9, 0x4E2D, 0xD83D, 0xDE00, '1', ' ', 'Z', 0xDE, 0xFE, 0x3002, 'q', 0xC6, 0x2014});
+    for (std::size_t lane = 0; lane < block.size(); ++lane) {
+        SCOPED_TRACE(lane);
+        UTF16String grown = block;
+        grown[lane] = 0xDF;
+        for (const UTF16String& tail : {UTF16String(), Units({'y', 0xD7})}) {
+            const UTF16String text = lead + grown + tail;
+            for (UTF16String CaseEntry::*member : {&CaseEntry::mUpper, &CaseEntry::mFold}) {
+                const UTF16String expected = ConvertCasePortable(text, member);
+                EXPECT_TRUE(ConvertCaseOn(text, member, false) == expected);
+                if (HasWideCaseBlocks()) EXPECT_TRUE(ConvertCaseOn(text, member, true) == expected);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmora::utility::impl

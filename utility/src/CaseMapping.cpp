@@ -223,6 +223,35 @@ inline std::size_t MeasureBlock(const BlockRule& inRule, const unsigned short* i
         _mm256_setzero_si256());
 }
 
+// The lanes MapBlock takes, as all-ones.
+template <const BlockRule& kRule>
+[[gnu::target("avx2")]] inline __m256i WideTaken(__m256i inUnits) {
+    const __m256i latin1 =
+        _mm256_cmpeq_epi16(_mm256_and_si256(inUnits, WideUnits(0xFF00)), _mm256_setzero_si256());
+    const __m256i special =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi16(inUnits, WideUnits(kRule.mSpecials[0])),
+                                        _mm256_cmpeq_epi16(inUnits, WideUnits(kRule.mSpecials[1]))),
+                        _mm256_cmpeq_epi16(inUnits, WideUnits(kRule.mSpecials[2])));
+    __m256i taken = _mm256_andnot_si256(special, latin1);
+    if (_mm256_movemask_epi8(latin1) != -1) {
+        taken = _mm256_or_si256(taken, _mm256_or_si256(_mm256_or_si256(WideInRange(inUnits, 0x0588, 0x1DFF),
+                                                                       WideInRange(inUnits, 0x1FFD, 0x2125)),
+                                                       WideInRange(inUnits, 0x24EA, 0xFAFF)));
+    }
+    return taken;
+}
+
+// Taken lanes mapped by the rule's offset.
+template <const BlockRule& kRule>
+[[gnu::target("avx2")]] inline __m256i WideMapped(__m256i inUnits) {
+    const __m256i moves = _mm256_or_si256(
+        WideInRange(inUnits, kRule.mFirst, static_cast<unsigned short>(kRule.mFirst + 25)),
+        _mm256_andnot_si256(
+            _mm256_cmpeq_epi16(inUnits, WideUnits(kRule.mSkip)),
+            WideInRange(inUnits, kRule.mSecond, static_cast<unsigned short>(kRule.mSecond + 30))));
+    return _mm256_add_epi16(inUnits, _mm256_and_si256(moves, WideUnits(kRule.mDelta)));
+}
+
 // Maps whole blocks from inText into outText while every unit of a block is taken; returns how
 // many units that was.
 template <const BlockRule& kRule>
@@ -231,28 +260,50 @@ template <const BlockRule& kRule>
     std::size_t done = 0;
     for (; inCount - done >= 16; done += 16) {
         const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inText + done));
-        const __m256i latin1 =
-            _mm256_cmpeq_epi16(_mm256_and_si256(units, WideUnits(0xFF00)), _mm256_setzero_si256());
-        const __m256i special =
-            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi16(units, WideUnits(kRule.mSpecials[0])),
-                                            _mm256_cmpeq_epi16(units, WideUnits(kRule.mSpecials[1]))),
-                            _mm256_cmpeq_epi16(units, WideUnits(kRule.mSpecials[2])));
-        __m256i taken = _mm256_andnot_si256(special, latin1);
-        if (_mm256_movemask_epi8(latin1) != -1) {
-            taken =
-                _mm256_or_si256(taken, _mm256_or_si256(_mm256_or_si256(WideInRange(units, 0x0588, 0x1DFF),
-                                                                       WideInRange(units, 0x1FFD, 0x2125)),
-                                                       WideInRange(units, 0x24EA, 0xFAFF)));
-        }
-        if (_mm256_movemask_epi8(taken) != -1) break;
-        const __m256i moves = _mm256_or_si256(
-            WideInRange(units, kRule.mFirst, static_cast<unsigned short>(kRule.mFirst + 25)),
-            _mm256_andnot_si256(
-                _mm256_cmpeq_epi16(units, WideUnits(kRule.mSkip)),
-                WideInRange(units, kRule.mSecond, static_cast<unsigned short>(kRule.mSecond + 30))));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(outText + done),
-                            _mm256_add_epi16(units, _mm256_and_si256(moves, WideUnits(kRule.mDelta))));
+        if (_mm256_movemask_epi8(WideTaken<kRule>(units)) != -1) break;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(outText + done), WideMapped<kRule>(units));
     }
+    return done;
+}
+
+// MapWideBlocks for a text that grows: also takes a block that is taken but for one sharp s and
+// writes seventeen units for it, as MapSharpSBlock does. Returns the units read and moves ioOut
+// past the units written.
+template <const BlockRule& kRule>
+[[gnu::target("avx2")]] std::size_t MapWideGrowingBlocks(const unsigned short* inText, std::size_t inCount,
+                                                         unsigned short*& ioOut) {
+    std::size_t done = 0;
+    unsigned short* out = ioOut;
+    for (; inCount - done >= 16; done += 16) {
+        const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inText + done));
+        const __m256i sharpS = _mm256_cmpeq_epi16(units, WideUnits(kRule.mSharpS));
+        // Two bits per lane.
+        const unsigned sharpMask = static_cast<unsigned>(_mm256_movemask_epi8(sharpS));
+        if (_mm256_movemask_epi8(_mm256_or_si256(WideTaken<kRule>(units), sharpS)) != -1 ||
+            __builtin_popcount(sharpMask) > 2) {
+            break;
+        }
+        const __m256i mapped = WideMapped<kRule>(units);
+        if (sharpMask == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), mapped);
+            out += 16;
+            continue;
+        }
+        // Lanes after the sharp s move up by one; the shift crosses the two halves.
+        const int at = __builtin_ctz(sharpMask) / 2;
+        const __m256i up = _mm256_alignr_epi8(mapped, _mm256_permute2x128_si256(mapped, mapped, 0x08), 14);
+        const __m256i after =
+            _mm256_cmpgt_epi16(_mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                               _mm256_set1_epi16(static_cast<short>(at)));
+        __m256i spread = _mm256_blendv_epi8(mapped, up, after);
+        spread = _mm256_blendv_epi8(spread, WideUnits(kRule.mSharpSUnit),
+                                    _mm256_cmpeq_epi16(spread, WideUnits(kRule.mSharpS)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), spread);
+        out[16] =
+            at == 15 ? kRule.mSharpSUnit : static_cast<unsigned short>(_mm256_extract_epi16(mapped, 15));
+        out += 17;
+    }
+    ioOut = out;
     return done;
 }
 
@@ -333,9 +384,7 @@ UTF16String ConvertCaseBlocks(const UTF16String& inText, UTF16String CaseEntry::
     while (i < size) {
 #if defined(__x86_64__)
         if (inWide) {
-            const std::size_t taken = MapWideBlocks<kRule>(text + i, size - i, out);
-            i += taken;
-            out += taken;
+            i += MapWideGrowingBlocks<kRule>(text + i, size - i, out);
             if (i == size) break;
         }
 #endif
