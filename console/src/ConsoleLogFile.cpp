@@ -13,12 +13,11 @@
 #include "velmora/utility/UTFConversion.h"
 
 #include "console/src/DefaultLog.h"
+#include "filesupport/src/LongBlocks.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 
-#include <algorithm>
 #include <charconv>
-#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -128,11 +127,7 @@ void ConsoleLogFile::WriteToLog(const UTF8String& inText, bool inWithTicks) {
     }
     entry += inText;
     // One write per entry keeps it whole next to other writers of the file.
-    for (std::size_t done = 0; done < entry.size();) {
-        const std::size_t count = std::min<std::size_t>(entry.size() - done, std::numeric_limits<std::uint32_t>::max());
-        mStream->WriteBlock(entry.data() + done, static_cast<std::uint32_t>(count));
-        done += count;
-    }
+    filesupport::impl::WriteLongBlock(*mStream, entry.data(), entry.size());
 }
 
 bool ConsoleLogFile::OpenLogFile(const UTF8String& inPath) {

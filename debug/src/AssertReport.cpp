@@ -3,7 +3,6 @@
 #include "velmora/debug/Assert.h"
 
 #include "velmora/debug/DebugDatabase.h"
-#include "velmora/debug/TraceManager.h"
 #include "velmora/utility/UTFConversion.h"
 #include "debug/src/AssertDialog.h"
 #include "debug/src/TraceLine.h"
@@ -23,9 +22,7 @@ constinit std::atomic<bool> gWriteToStdOut{false};
 
 const char* OrEmpty(const char* inText) { return inText != nullptr ? inText : ""; }
 
-void TraceAssertText(const char* inText) {
-    if (TraceEnabled("Assert"_u8, 0, true)) Trace(impl::FormatTraceLine("Assert", 0, inText).c_str());
-}
+void TraceAssertText(const char* inText) { impl::TraceLineIfEnabled("Assert", 0, inText); }
 
 }  // namespace
 

@@ -7,9 +7,7 @@
 #include "velmora/utility/FileUtils.h"
 #include "velmora/utility/UTFConversion.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
+#include "filesupport/src/LongBlocks.h"
 
 namespace velmora::debug::impl {
 namespace {
@@ -25,13 +23,7 @@ std::optional<std::string> ReadStoreFile(const char* inName) {
     if (!file.Exists()) return std::nullopt;
     filesupport::IPlatformByteStream in(file);
     std::string text(static_cast<std::size_t>(in.Length()), '\0');
-    // A block count is 32 bits wide.
-    for (std::size_t done = 0; done < text.size();) {
-        const auto count = static_cast<std::uint32_t>(
-            std::min<std::size_t>(text.size() - done, std::numeric_limits<std::uint32_t>::max()));
-        in.ReadBlock(reinterpret_cast<unsigned char*>(text.data() + done), count);
-        done += count;
-    }
+    filesupport::impl::ReadLongBlock(in, reinterpret_cast<unsigned char*>(text.data()), text.size());
     return text;
 }
 

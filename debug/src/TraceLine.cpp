@@ -18,4 +18,9 @@ std::string FormatTraceLine(std::string_view inCategory, std::int32_t inVolume, 
     return std::move(line).str();
 }
 
+void TraceLineIfEnabled(std::string_view inCategory, std::int32_t inVolume, std::string_view inText) {
+    const UTF8String category(reinterpret_cast<const unsigned char*>(inCategory.data()), inCategory.size());
+    if (TraceEnabled(category, inVolume, true)) Trace(FormatTraceLine(inCategory, inVolume, inText).c_str());
+}
+
 }  // namespace velmora::debug::impl

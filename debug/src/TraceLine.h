@@ -11,4 +11,8 @@ namespace velmora::debug::impl {
 /// numbers in plain decimal whatever the global locale.
 std::string FormatTraceLine(std::string_view inCategory, std::int32_t inVolume, std::string_view inText);
 
+/// Traces inText as that line when the trace manager lets inCategory through at inVolume.
+/// Raises what the trace manager and the master handler raise.
+void TraceLineIfEnabled(std::string_view inCategory, std::int32_t inVolume, std::string_view inText);
+
 }  // namespace velmora::debug::impl

@@ -10,13 +10,13 @@
 #include "velmora/xml/XMLUtils.h"
 
 #include "debug/src/ContractViolation.h"
+#include "filesupport/src/LongBlocks.h"
 #include "filesupport/src/WholeFileSave.h"
 #include "proplist/src/PropMapText.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <limits>
 #include <list>
 #include <memory>
 #include <string_view>
@@ -102,15 +102,7 @@ void SavePropList(filesupport::File& ioFile, const PropList& inList) {
     WritePropList(document, inList);
     filesupport::impl::SaveWholeFile(ioFile, [&](filesupport::OByteStream& ioOut) {
         filesupport::OBufferedByteStream buffered(ioOut, kSaveBufferSize, kSaveAlignment);
-        const unsigned char* bytes = document.data();
-        std::size_t rest = document.size();
-        while (rest > 0) {
-            const auto count = static_cast<std::uint32_t>(
-                std::min<std::size_t>(rest, std::numeric_limits<std::uint32_t>::max()));
-            buffered.WriteBlock(bytes, count);
-            bytes += count;
-            rest -= count;
-        }
+        filesupport::impl::WriteLongBlock(buffered, document.data(), document.size());
         // The destructor would write a short document too, but it cannot report a failure.
         buffered.Flush();
     });
