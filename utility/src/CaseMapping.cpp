@@ -123,33 +123,38 @@ inline __m128i InRange(__m128i inUnits, unsigned short inFirst, unsigned short i
                            _mm_setzero_si128());
 }
 
+// The lanes that map unit for unit without a lookup, as all-ones.
+inline __m128i Taken(const BlockRule& inRule, __m128i inUnits) {
+    const __m128i latin1 = _mm_cmpeq_epi16(_mm_and_si128(inUnits, Units(0xFF00)), _mm_setzero_si128());
+    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(inUnits, Units(inRule.mSpecials[0])),
+                                                      _mm_cmpeq_epi16(inUnits, Units(inRule.mSpecials[1]))),
+                                         _mm_cmpeq_epi16(inUnits, Units(inRule.mSpecials[2])));
+    __m128i taken = _mm_andnot_si128(special, latin1);
+    if (_mm_movemask_epi8(latin1) != 0xFFFF) {
+        const __m128i keyless =
+            _mm_or_si128(_mm_or_si128(InRange(inUnits, 0x0588, 0x1DFF), InRange(inUnits, 0x1FFD, 0x2125)),
+                         InRange(inUnits, 0x24EA, 0xFAFF));
+        taken = _mm_or_si128(taken, keyless);
+    }
+    return taken;
+}
+
+// Taken lanes mapped by the rule's offset.
+inline __m128i Mapped(const BlockRule& inRule, __m128i inUnits) {
+    const __m128i moves = _mm_or_si128(
+        InRange(inUnits, inRule.mFirst, static_cast<unsigned short>(inRule.mFirst + 25)),
+        _mm_andnot_si128(_mm_cmpeq_epi16(inUnits, Units(inRule.mSkip)),
+                         InRange(inUnits, inRule.mSecond, static_cast<unsigned short>(inRule.mSecond + 30))));
+    return _mm_add_epi16(inUnits, _mm_and_si128(moves, Units(inRule.mDelta)));
+}
+
 // Maps the block at inText into outText (all eight units are stored) and returns how many of its
 // first units map right that way: up to the first one that needs the index.
 inline std::size_t MapBlock(const BlockRule& inRule, const unsigned short* inText, unsigned short* outText) {
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inText));
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i latin1 = _mm_cmpeq_epi16(_mm_and_si128(units, Units(0xFF00)), zero);
-    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, Units(inRule.mSpecials[0])),
-                                                      _mm_cmpeq_epi16(units, Units(inRule.mSpecials[1]))),
-                                         _mm_cmpeq_epi16(units, Units(inRule.mSpecials[2])));
-    __m128i taken = _mm_andnot_si128(special, latin1);
-    if (_mm_movemask_epi8(latin1) != 0xFFFF) {
-        const __m128i keyless =
-            _mm_or_si128(_mm_or_si128(InRange(units, 0x0588, 0x1DFF), InRange(units, 0x1FFD, 0x2125)),
-                         InRange(units, 0x24EA, 0xFAFF));
-        taken = _mm_or_si128(taken, keyless);
-    }
-    const unsigned refused = ~static_cast<unsigned>(_mm_movemask_epi8(taken)) & 0xFFFF;
+    const unsigned refused = ~static_cast<unsigned>(_mm_movemask_epi8(Taken(inRule, units))) & 0xFFFF;
     const std::size_t count = refused == 0 ? kBlock : static_cast<std::size_t>(__builtin_ctz(refused)) / 2;
-    if (count != 0) {
-        const __m128i moves = _mm_or_si128(
-            InRange(units, inRule.mFirst, static_cast<unsigned short>(inRule.mFirst + 25)),
-            _mm_andnot_si128(
-                _mm_cmpeq_epi16(units, Units(inRule.mSkip)),
-                InRange(units, inRule.mSecond, static_cast<unsigned short>(inRule.mSecond + 30))));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(outText),
-                         _mm_add_epi16(units, _mm_and_si128(moves, Units(inRule.mDelta))));
-    }
+    if (count != 0) _mm_storeu_si128(reinterpret_cast<__m128i*>(outText), Mapped(inRule, units));
     return count;
 }
 
@@ -159,26 +164,12 @@ inline std::size_t MapBlock(const BlockRule& inRule, const unsigned short* inTex
 inline std::size_t MapSharpSBlock(const BlockRule& inRule, const unsigned short* inText,
                                   unsigned short* outText) {
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inText));
-    const __m128i zero = _mm_setzero_si128();
     const __m128i sharpS = _mm_cmpeq_epi16(units, Units(inRule.mSharpS));
-    const unsigned sharpMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(sharpS, zero)));
+    const unsigned sharpMask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(sharpS, _mm_setzero_si128())));
     if (sharpMask == 0 || (sharpMask & (sharpMask - 1)) != 0) return 0;
-    const __m128i latin1 = _mm_cmpeq_epi16(_mm_and_si128(units, Units(0xFF00)), zero);
-    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, Units(inRule.mSpecials[0])),
-                                                      _mm_cmpeq_epi16(units, Units(inRule.mSpecials[1]))),
-                                         _mm_cmpeq_epi16(units, Units(inRule.mSpecials[2])));
-    __m128i taken = _mm_or_si128(_mm_andnot_si128(special, latin1), sharpS);
-    if (_mm_movemask_epi8(latin1) != 0xFFFF) {
-        taken = _mm_or_si128(
-            taken, _mm_or_si128(_mm_or_si128(InRange(units, 0x0588, 0x1DFF), InRange(units, 0x1FFD, 0x2125)),
-                                InRange(units, 0x24EA, 0xFAFF)));
-    }
-    if (_mm_movemask_epi8(taken) != 0xFFFF) return 0;
-    const __m128i moves = _mm_or_si128(
-        InRange(units, inRule.mFirst, static_cast<unsigned short>(inRule.mFirst + 25)),
-        _mm_andnot_si128(_mm_cmpeq_epi16(units, Units(inRule.mSkip)),
-                         InRange(units, inRule.mSecond, static_cast<unsigned short>(inRule.mSecond + 30))));
-    const __m128i mapped = _mm_add_epi16(units, _mm_and_si128(moves, Units(inRule.mDelta)));
+    if (_mm_movemask_epi8(_mm_or_si128(Taken(inRule, units), sharpS)) != 0xFFFF) return 0;
+    const __m128i mapped = Mapped(inRule, units);
     // Lanes after the sharp s move up by one.
     const int at = __builtin_ctz(sharpMask);
     const __m128i after =
