@@ -24,7 +24,7 @@ std::int32_t ParseStoreNumber(std::string_view inText) noexcept;
 
 /// Adds to ioStore one sub-list ("Enabled" bool, "Volume" Int32) per "name TAB enabled TAB
 /// volume" line of inText. Only the number 1 enables; a trailing CR is ignored by the number
-/// reader; a last line without its LF counts; lines without two TABs run into the next one.
+/// reader; a last line without its LF counts; a line without two TABs is skipped.
 void ParseTraceStoreText(std::string_view inText, proplist::PropList& ioStore);
 
 /// The store's lines in key order with LF ends. A name holding TAB, CR or LF would break its
@@ -32,8 +32,8 @@ void ParseTraceStoreText(std::string_view inText, proplist::PropList& ioStore);
 UTF8String TraceStoreText(const proplist::PropList& inStore);
 
 /// Adds to ioStore one UTF-8 text per "key TAB value" line of inText; the CR of a CR LF end is
-/// not part of the value, a last line without its LF counts, and a line without a TAB runs into
-/// the next key.
+/// not part of the value, a last line without its LF counts, and a line without a TAB is
+/// skipped.
 void ParseDebugStoreText(std::string_view inText, proplist::PropList& ioStore);
 
 /// The store's "key TAB value" lines in key order with LF ends; a key without a UTF-8 text gives

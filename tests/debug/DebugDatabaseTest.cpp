@@ -75,15 +75,14 @@ TEST_F(DebugDatabaseTest, BoolEntriesAreTrueOnlyFromTrue) {
     EXPECT_EQ(DebugDatabase::sFalseText, "false"_u8);
 }
 
-TEST_F(DebugDatabaseTest, SavedFileReadsBackWithoutCarriageReturns) {
-    WritePref(kStore, "a\t1\r\njunk\nb\t2\r\nlast\twithout end");
-    EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "junk\nb", "last"}));
+TEST_F(DebugDatabaseTest, HandEditedLinesThatAreNoEntryCostOnlyThemselves) {
+    WritePref(kStore, "a\t1\r\n\r\njunk\nb\t2\r\n# note\r\nlast\twithout end");
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "b", "last"}));
     DebugDatabase& database = DebugDatabase::Instance();
     EXPECT_EQ(database.GetEntry("a"_u8, ""_u8), "1"_u8);
     EXPECT_EQ(database.GetEntry("last"_u8, ""_u8), "without end"_u8);
     database.SetEntry("c"_u8, "3"_u8);
-    // Every LF is written as CR LF, the one inside a key too.
-    EXPECT_EQ(ReadPref(kStore), "a\t1\r\nc\t3\r\njunk\r\nb\t2\r\nlast\twithout end\r\n");
+    EXPECT_EQ(ReadPref(kStore), "a\t1\r\nb\t2\r\nc\t3\r\nlast\twithout end\r\n");
 }
 
 TEST_F(DebugDatabaseTest, SwitchAndClearLeaveTheFileAlone) {
