@@ -35,14 +35,14 @@ bool TakeField(std::string_view& ioLine, std::string_view& outField) {
     return true;
 }
 
-bool BreaksALine(const UTF8String& inName) {
-    for (const unsigned char c : inName) {
-        if (c == '\t' || c == '\r' || c == '\n') return true;
+}  // namespace
+
+bool HoldsAnyOf(const UTF8String& inText, std::string_view inBytes) noexcept {
+    for (const unsigned char c : inText) {
+        if (inBytes.find(static_cast<char>(c)) != std::string_view::npos) return true;
     }
     return false;
 }
-
-}  // namespace
 
 std::int32_t ParseStoreNumber(std::string_view inText) noexcept {
     std::size_t at = 0;
@@ -80,7 +80,7 @@ UTF8String TraceStoreText(const proplist::PropList& inStore) {
     UTF8String text;
     for (const UTF8String& name : names) {
         const proplist::PropList* entry = inStore.GetSubList(name);
-        if (entry == nullptr || BreaksALine(name)) continue;
+        if (entry == nullptr || HoldsAnyOf(name, kFieldBreaks)) continue;
         bool enabled = true;
         std::int32_t volume = kDefaultTraceVolume;
         entry->GetValue(Bytes(kEnabledKey), enabled);
@@ -113,6 +113,9 @@ UTF8String DebugStoreText(const proplist::PropList& inStore) {
     for (const UTF8String& key : keys) {
         UTF8String value;
         inStore.GetValue(key, value);
+        // Only what would be read back as another entry is left out: a lone CR, which an older
+        // file may hold, reads back as written.
+        if (HoldsAnyOf(key, "\t\n") || HoldsAnyOf(value, "\n")) continue;
         text += key;
         text += '\t';
         text += value;

@@ -214,6 +214,19 @@ TEST(StoreTextTest, DebugStoreWritesKeysInOrder) {
     store.SetValue(U8("a"), U8("1"));
     store.SetValue(U8("n"), 5);
     EXPECT_EQ(Narrow(DebugStoreText(store)), "a\t1\nb\t2\nn\t\n");
+
+    // Entries that would read back as others are left out; lone CRs read back as written.
+    store.SetValue(U8("k"), U8("a\nevil\tinjected"));
+    store.SetValue(U8("t\tab"), U8("v"));
+    store.SetValue(U8("l\nf"), U8("v"));
+    store.SetValue(U8("c\rr"), U8("v\r"));
+    const UTF8String text = DebugStoreText(store);
+    EXPECT_EQ(Narrow(text), "a\t1\nb\t2\nc\rr\tv\r\nn\t\n");
+    std::string onDisk;
+    for (const char c : Narrow(text)) onDisk += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    proplist::PropList again;
+    ParseDebugStoreText(onDisk, again);
+    EXPECT_EQ(Entries(again), (std::vector<Entry>{{"a", "1"}, {"b", "2"}, {"c\rr", "v\r"}, {"n", ""}}));
 }
 
 }  // namespace
