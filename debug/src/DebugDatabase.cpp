@@ -2,6 +2,7 @@
 #include "velmora/debug/DebugDatabase.h"
 
 #include "velmora/TextStreams.h"
+#include "velmora/config/Errors.h"
 #include "velmora/utility/UTFConversion.h"
 
 #include "debug/src/StoreFile.h"
@@ -26,6 +27,19 @@ std::recursive_mutex& DatabaseMutex() {
 
 // Guarded by DatabaseMutex.
 DebugDatabase* gInstance = nullptr;
+
+// Raises the refusal of an entry whose line would read back as other entries, or never as this
+// one; false for an entry that can be stored. Nothing has changed yet, so a host whose error
+// manager returns finds the database as it was.
+bool Refused(const UTF8String& inKey, const UTF8String& inValue) {
+    const bool key = impl::HoldsAnyOf(inKey, impl::kFieldBreaks);
+    if (!key && !impl::HoldsAnyOf(inValue, impl::kLineBreaks)) return false;
+    config::ThrowError(config::kErrorLevelNonFatal,
+                       key ? config::keys::kDebugKeyBreaksLine : config::keys::kDebugValueBreaksLine,
+                       config::kErrorDomainPropList,
+                       key ? config::kErrorDebugKeyBreaksLine : config::kErrorDebugValueBreaksLine, true);
+    return true;
+}
 
 }  // namespace
 
@@ -62,6 +76,7 @@ UTF8String DebugDatabase::GetEntry(const UTF8String& inKey, const UTF8String& in
 }
 
 void DebugDatabase::SetEntry(const UTF8String& inKey, const UTF8String& inValue) {
+    if (Refused(inKey, inValue)) return;
     std::lock_guard<std::recursive_mutex> lock(DatabaseMutex());
     SetValue(inKey, inValue);
     Save();

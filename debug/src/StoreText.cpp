@@ -15,28 +15,34 @@ UTF8String Bytes(std::string_view inText) {
     return UTF8String(reinterpret_cast<const unsigned char*>(inText.data()), inText.size());
 }
 
-// Reads up to inDelimiter, which is consumed, as std::getline does; false when the text ends
-// first (getline's end of file), outField then holding the rest.
-bool ReadField(std::string_view inText, std::size_t& ioAt, char inDelimiter, std::string_view& outField) {
-    const std::size_t end = inText.find(inDelimiter, ioAt);
-    if (end == std::string_view::npos) {
-        outField = inText.substr(ioAt);
-        ioAt = inText.size();
-        return false;
+// Calls inVisit with every line of inText, without its LF; a last line without one counts too.
+template <class Visit>
+void ForEachLine(std::string_view inText, const Visit& inVisit) {
+    while (!inText.empty()) {
+        const std::size_t end = inText.find('\n');
+        inVisit(inText.substr(0, end));
+        if (end == std::string_view::npos) return;
+        inText.remove_prefix(end + 1);
     }
-    outField = inText.substr(ioAt, end - ioAt);
-    ioAt = end + 1;
+}
+
+// Takes the field before the first TAB off ioLine; false, ioLine untouched, when it has none.
+bool TakeField(std::string_view& ioLine, std::string_view& outField) {
+    const std::size_t tab = ioLine.find('\t');
+    if (tab == std::string_view::npos) return false;
+    outField = ioLine.substr(0, tab);
+    ioLine.remove_prefix(tab + 1);
     return true;
 }
 
-bool BreaksALine(const UTF8String& inName) {
-    for (const unsigned char c : inName) {
-        if (c == '\t' || c == '\r' || c == '\n') return true;
+}  // namespace
+
+bool HoldsAnyOf(const UTF8String& inText, std::string_view inBytes) noexcept {
+    for (const unsigned char c : inText) {
+        if (inBytes.find(static_cast<char>(c)) != std::string_view::npos) return true;
     }
     return false;
 }
-
-}  // namespace
 
 std::int32_t ParseStoreNumber(std::string_view inText) noexcept {
     std::size_t at = 0;
@@ -58,19 +64,14 @@ std::int32_t ParseStoreNumber(std::string_view inText) noexcept {
 }
 
 void ParseTraceStoreText(std::string_view inText, proplist::PropList& ioStore) {
-    std::size_t at = 0;
-    std::string_view name;
-    std::string_view enabled;
-    std::string_view volume;
-    if (!ReadField(inText, at, '\t', name) || !ReadField(inText, at, '\t', enabled)) return;
-    for (;;) {
-        const bool lineEnded = ReadField(inText, at, '\n', volume);
+    ForEachLine(inText, [&ioStore](std::string_view inLine) {
+        std::string_view name;
+        std::string_view enabled;
+        if (!TakeField(inLine, name) || !TakeField(inLine, enabled)) return;
         proplist::PropList* entry = ioStore.NewSubList(Bytes(name));
         entry->SetValue(Bytes(kEnabledKey), ParseStoreNumber(enabled) == 1);
-        entry->SetValue(Bytes(kVolumeKey), ParseStoreNumber(volume));
-        if (!lineEnded) return;
-        if (!ReadField(inText, at, '\t', name) || !ReadField(inText, at, '\t', enabled)) return;
-    }
+        entry->SetValue(Bytes(kVolumeKey), ParseStoreNumber(inLine));
+    });
 }
 
 UTF8String TraceStoreText(const proplist::PropList& inStore) {
@@ -79,7 +80,7 @@ UTF8String TraceStoreText(const proplist::PropList& inStore) {
     UTF8String text;
     for (const UTF8String& name : names) {
         const proplist::PropList* entry = inStore.GetSubList(name);
-        if (entry == nullptr || BreaksALine(name)) continue;
+        if (entry == nullptr || HoldsAnyOf(name, kFieldBreaks)) continue;
         bool enabled = true;
         std::int32_t volume = kDefaultTraceVolume;
         entry->GetValue(Bytes(kEnabledKey), enabled);
@@ -97,16 +98,12 @@ UTF8String TraceStoreText(const proplist::PropList& inStore) {
 }
 
 void ParseDebugStoreText(std::string_view inText, proplist::PropList& ioStore) {
-    std::size_t at = 0;
-    std::string_view key;
-    std::string_view value;
-    if (!ReadField(inText, at, '\t', key)) return;
-    for (;;) {
-        const bool lineEnded = ReadField(inText, at, '\n', value);
-        if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
-        ioStore.SetValue(Bytes(key), Bytes(value));
-        if (!lineEnded || !ReadField(inText, at, '\t', key)) return;
-    }
+    ForEachLine(inText, [&ioStore](std::string_view inLine) {
+        std::string_view key;
+        if (!TakeField(inLine, key)) return;
+        if (!inLine.empty() && inLine.back() == '\r') inLine.remove_suffix(1);
+        ioStore.SetValue(Bytes(key), Bytes(inLine));
+    });
 }
 
 UTF8String DebugStoreText(const proplist::PropList& inStore) {
@@ -116,6 +113,9 @@ UTF8String DebugStoreText(const proplist::PropList& inStore) {
     for (const UTF8String& key : keys) {
         UTF8String value;
         inStore.GetValue(key, value);
+        // Only what would be read back as another entry is left out: a lone CR, which an older
+        // file may hold, reads back as written.
+        if (HoldsAnyOf(key, "\t\n") || HoldsAnyOf(value, "\n")) continue;
         text += key;
         text += '\t';
         text += value;

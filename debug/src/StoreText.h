@@ -17,6 +17,14 @@ inline constexpr std::string_view kMasterCategory = "Master";
 inline constexpr std::string_view kEnabledKey = "Enabled";
 inline constexpr std::string_view kVolumeKey = "Volume";
 
+/// What ends a field or a line of a store file. A key or a category name holding one of
+/// kFieldBreaks, or a debug value holding one of kLineBreaks, cannot be set.
+inline constexpr std::string_view kFieldBreaks = "\t\r\n";
+inline constexpr std::string_view kLineBreaks = "\r\n";
+
+/// Whether inText holds any of the bytes of inBytes.
+bool HoldsAnyOf(const UTF8String& inText, std::string_view inBytes) noexcept;
+
 /// The number at the start of inText as a stream reads a long in the classic locale: white
 /// space skipped, a sign, decimal digits up to the first other character. 0 when there is no
 /// number or it does not fit 32 bits.
@@ -24,20 +32,21 @@ std::int32_t ParseStoreNumber(std::string_view inText) noexcept;
 
 /// Adds to ioStore one sub-list ("Enabled" bool, "Volume" Int32) per "name TAB enabled TAB
 /// volume" line of inText. Only the number 1 enables; a trailing CR is ignored by the number
-/// reader; a last line without its LF counts; lines without two TABs run into the next one.
+/// reader; a last line without its LF counts; a line without two TABs is skipped.
 void ParseTraceStoreText(std::string_view inText, proplist::PropList& ioStore);
 
-/// The store's lines in key order with LF ends. A name holding TAB, CR or LF would break its
-/// line and is left out.
+/// The store's lines in key order with LF ends. A name holding one of kFieldBreaks would break
+/// its line and is left out.
 UTF8String TraceStoreText(const proplist::PropList& inStore);
 
 /// Adds to ioStore one UTF-8 text per "key TAB value" line of inText; the CR of a CR LF end is
-/// not part of the value, a last line without its LF counts, and a line without a TAB runs into
-/// the next key.
+/// not part of the value, a last line without its LF counts, and a line without a TAB is
+/// skipped.
 void ParseDebugStoreText(std::string_view inText, proplist::PropList& ioStore);
 
 /// The store's "key TAB value" lines in key order with LF ends; a key without a UTF-8 text gives
-/// an empty value.
+/// an empty value. An entry whose line would read back as something else (a key holding TAB or
+/// LF, a value holding LF) is left out.
 UTF8String DebugStoreText(const proplist::PropList& inStore);
 
 }  // namespace velmora::debug::impl

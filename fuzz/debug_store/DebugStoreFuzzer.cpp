@@ -1,7 +1,9 @@
-// Fuzzes the debug store's reader: any text parses without a fault, and what is written back
-// with the file's CR LF ends reads as the same entries, for keys and values that a line holds.
+// Fuzzes the debug store's reader: any text parses without a fault, each line is read on its own
+// (the text gives what its lines give one by one), and every entry read, written back with the
+// file's CR LF ends, reads as itself.
 #include "debug/src/StoreText.h"
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/LineByLine.h"
 #include "velmora/proplist/PropList.h"
 
 #include <cstddef>
@@ -40,21 +42,26 @@ std::vector<Entry> Entries(const PropList& inStore) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
     if (inSize > 64 * 1024) return 0;
+    const std::string_view text(reinterpret_cast<const char*>(inData), inSize);
     PropList store;
-    impl::ParseDebugStoreText(std::string_view(reinterpret_cast<const char*>(inData), inSize), store);
+    impl::ParseDebugStoreText(text, store);
 
-    // Keys and values with a line end or a key with a TAB cannot make the round trip.
-    PropList kept;
+    PropList byLines;
+    velmora::fuzz::ReadLineByLine(text, impl::ParseDebugStoreText, byLines);
+    Check(Entries(byLines) == Entries(store));
+
+    // No key read holds a TAB or an LF and no value an LF, so every entry makes the round trip.
     for (const Entry& entry : Entries(store)) {
-        if (entry.first.find_first_of(Bytes("\t\r\n")) != velmora::UTF8String::npos) continue;
-        if (entry.second.find('\n') != velmora::UTF8String::npos) continue;
-        kept.SetValue(entry.first, entry.second);
+        Check(entry.first.find_first_of(Bytes("\t\n")) == velmora::UTF8String::npos);
+        Check(entry.second.find('\n') == velmora::UTF8String::npos);
     }
-    const velmora::UTF8String saved = impl::DebugStoreText(kept);
+    const velmora::UTF8String saved = impl::DebugStoreText(store);
     std::string onDisk;
-    for (const unsigned char c : saved) onDisk += c == '\n' ? std::string("\r\n") : std::string(1, static_cast<char>(c));
+    for (const unsigned char c : saved)
+        onDisk += c == '\n' ? std::string("\r\n") : std::string(1, static_cast<char>(c));
     PropList again;
     impl::ParseDebugStoreText(onDisk, again);
-    Check(Entries(again) == Entries(kept));
+    Check(Entries(again) == Entries(store));
+    Check(impl::DebugStoreText(again) == saved);
     return 0;
 }

@@ -1,7 +1,10 @@
 // The debug-database console commands over the test case's own preferences folder.
 #include "velmora/console/Console.h"
 
+#include "velmora/config/Errors.h"
+
 #include "tests/console/BuiltinCommandsFixture.h"
+#include "tests/support/RecordingErrorManager.h"
 #include "tests/support/UnitStrings.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +73,35 @@ TEST_F(DebugCommandsTest, AKeyReadWhileAbsentIsSavedEmptyWithTheNextSet) {
     EXPECT_EQ(DatabaseFile(), "real\t1\r\n") << "reading does not write the file";
     Run("debug.set real = 2");
     EXPECT_EQ(DatabaseFile(), "ghost\t\r\nreal\t2\r\n");
+}
+
+TEST_F(DebugCommandsTest, SetRefusesKeysAndValuesThatWouldBreakTheirLine) {
+    struct Case {
+        const char* mName;
+        const char* mArguments;
+        const char* mError;
+        long mCode;
+    };
+    const Case cases[] = {
+        {"KeyTab", "t\tab = v", config::keys::kDebugKeyBreaksLine, config::kErrorDebugKeyBreaksLine},
+        {"KeyCR", "t\rab = v", config::keys::kDebugKeyBreaksLine, config::kErrorDebugKeyBreaksLine},
+        {"KeyLF", "t\nab = v", config::keys::kDebugKeyBreaksLine, config::kErrorDebugKeyBreaksLine},
+        {"ValueCR", "kept = a\rb", config::keys::kDebugValueBreaksLine, config::kErrorDebugValueBreaksLine},
+        {"ValueLF", "kept = a\nevil\tinjected", config::keys::kDebugValueBreaksLine,
+         config::kErrorDebugValueBreaksLine},
+    };
+    Run("debug.set kept = old");
+    velmora::testing::RecordingErrorManager errors;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        EXPECT_EQ(Run(std::string("debug.set ") + c.mArguments), "");
+        ASSERT_EQ(errors.ErrorCount(), 1u);
+        EXPECT_TRUE(IsLibraryError(errors.LastError(), config::kErrorLevelNonFatal, c.mError,
+                                   config::kErrorDomainPropList, c.mCode));
+        errors.Clear();
+        EXPECT_EQ(Run("debug.list"), kListHeading + "kept = old\r\n");
+        EXPECT_EQ(DatabaseFile(), "kept\told\r\n");
+    }
 }
 
 }  // namespace

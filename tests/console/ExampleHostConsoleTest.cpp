@@ -100,5 +100,21 @@ TEST_F(ExampleHostConsoleTest, HelpListsTheBuiltInsAndTheHostsOwnCommand) {
     EXPECT_EQ(listing.substr(listing.size() - 4), "\r\n\r\n");
 }
 
+TEST_F(ExampleHostConsoleTest, RefusedDebugEntriesAreReportedAndLeaveTheFileAlone) {
+    const Session session = Type(
+        "debug.set good = 1\n"
+        "debug.set t\tab = v\n"
+        "debug.set good = a\rb\n"
+        "debug.get good\n");
+    EXPECT_EQ(session.mStatus, 0);
+    EXPECT_EQ(session.mOut, "good = 1\r\n");
+    const std::size_t key = session.mErr.find("A debug database key cannot hold a tab or a line break.");
+    const std::size_t value = session.mErr.find("A debug database value cannot hold a line break.");
+    EXPECT_NE(key, std::string::npos) << session.mErr;
+    EXPECT_NE(value, std::string::npos) << session.mErr;
+    EXPECT_LT(key, value) << session.mErr;
+    EXPECT_EQ(Read("config/velmora/velmora-host/1/Debug Database.txt"), "good\t1\r\n");
+}
+
 }  // namespace
 }  // namespace velmora::testing

@@ -2,7 +2,9 @@
 // reading, the write switch and hand-edited files.
 #include "velmora/debug/DebugDatabase.h"
 
+#include "velmora/config/Errors.h"
 #include "tests/support/PrefDirFiles.h"
+#include "tests/support/RecordingErrorManager.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,8 @@
 
 namespace velmora::debug {
 namespace {
+
+using testing::RecordingErrorManager;
 
 constexpr std::string_view kStore = "Debug Database.txt";
 
@@ -75,15 +79,69 @@ TEST_F(DebugDatabaseTest, BoolEntriesAreTrueOnlyFromTrue) {
     EXPECT_EQ(DebugDatabase::sFalseText, "false"_u8);
 }
 
-TEST_F(DebugDatabaseTest, SavedFileReadsBackWithoutCarriageReturns) {
-    WritePref(kStore, "a\t1\r\njunk\nb\t2\r\nlast\twithout end");
-    EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "junk\nb", "last"}));
+TEST_F(DebugDatabaseTest, HandEditedLinesThatAreNoEntryCostOnlyThemselves) {
+    WritePref(kStore, "a\t1\r\n\r\njunk\nb\t2\r\n# note\r\nlast\twithout end");
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "b", "last"}));
     DebugDatabase& database = DebugDatabase::Instance();
     EXPECT_EQ(database.GetEntry("a"_u8, ""_u8), "1"_u8);
     EXPECT_EQ(database.GetEntry("last"_u8, ""_u8), "without end"_u8);
     database.SetEntry("c"_u8, "3"_u8);
-    // Every LF is written as CR LF, the one inside a key too.
-    EXPECT_EQ(ReadPref(kStore), "a\t1\r\nc\t3\r\njunk\r\nb\t2\r\nlast\twithout end\r\n");
+    EXPECT_EQ(ReadPref(kStore), "a\t1\r\nb\t2\r\nc\t3\r\nlast\twithout end\r\n");
+}
+
+TEST_F(DebugDatabaseTest, EntriesThatWouldBreakTheirLineAreRefused) {
+    using config::keys::kDebugKeyBreaksLine;
+    using config::keys::kDebugValueBreaksLine;
+    struct Case {
+        const char* mName;
+        std::string mKey;
+        std::string mValue;
+        const char* mError;
+        long mCode;
+    };
+    const Case cases[] = {
+        {"KeyTab", "t\tab", "v", kDebugKeyBreaksLine, config::kErrorDebugKeyBreaksLine},
+        {"KeyCR", "t\rab", "v", kDebugKeyBreaksLine, config::kErrorDebugKeyBreaksLine},
+        {"KeyLF", "t\nab", "v", kDebugKeyBreaksLine, config::kErrorDebugKeyBreaksLine},
+        {"ValueCR", "k", "a\rb", kDebugValueBreaksLine, config::kErrorDebugValueBreaksLine},
+        {"ValueLF", "k", "a\nevil\tinjected", kDebugValueBreaksLine, config::kErrorDebugValueBreaksLine},
+        {"ValueOfAKeyPresent", "kept", "new\r\n", kDebugValueBreaksLine, config::kErrorDebugValueBreaksLine},
+        {"KeyNamedFirst", "a\tb", "c\nd", kDebugKeyBreaksLine, config::kErrorDebugKeyBreaksLine},
+    };
+    DebugDatabase& database = DebugDatabase::Instance();
+    database.SetEntry("kept"_u8, "old"_u8);
+    for (const auto mode : {RecordingErrorManager::Mode::kReturn, RecordingErrorManager::Mode::kThrow}) {
+        RecordingErrorManager errors(mode);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.mName);
+            const UTF8String key(c.mKey.begin(), c.mKey.end());
+            const UTF8String value(c.mValue.begin(), c.mValue.end());
+            if (mode == RecordingErrorManager::Mode::kThrow) {
+                EXPECT_THROW(database.SetEntry(key, value), testing::RecordedErrorException);
+            } else {
+                database.SetEntry(key, value);
+            }
+            ASSERT_EQ(errors.ErrorCount(), 1u);
+            EXPECT_TRUE(IsLibraryError(errors.LastError(), config::kErrorLevelNonFatal, c.mError,
+                                       config::kErrorDomainPropList, c.mCode));
+            errors.Clear();
+            EXPECT_EQ(Keys(), std::vector<std::string>{"kept"});
+            EXPECT_EQ(database.GetEntry("kept"_u8, ""_u8), "old"_u8);
+            EXPECT_EQ(ReadPref(kStore), "kept\told\r\n");
+        }
+    }
+    // A TAB in a value is no break: the key ends at the first one.
+    database.SetEntry("k"_u8, "x\ty"_u8);
+    EXPECT_EQ(ReadPref(kStore), "k\tx\ty\r\nkept\told\r\n");
+}
+
+TEST_F(DebugDatabaseTest, EntriesReadWithALineBreakStayInMemoryOnly) {
+    DebugDatabase& database = DebugDatabase::Instance();
+    EXPECT_EQ(database.GetEntry("t\tab"_u8, ""_u8), ""_u8);
+    EXPECT_EQ(database.GetEntry("k"_u8, "a\nevil\tinjected"_u8), "a\nevil\tinjected"_u8);
+    database.SetEntry("ok"_u8, "1"_u8);
+    EXPECT_EQ(ReadPref(kStore), "ok\t1\r\n");
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"k", "ok", "t\tab"}));
 }
 
 TEST_F(DebugDatabaseTest, SwitchAndClearLeaveTheFileAlone) {

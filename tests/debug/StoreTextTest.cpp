@@ -92,7 +92,8 @@ TEST(StoreTextTest, TraceStoreLinesAndHandEdits) {
         {"VolumeBeyond32Bits", "X\t1\t99999999999\n", {{"X", true, 0}}},
         {"UnfinishedLastLine", "A\t1\t5\nB\t1", {{"A", true, 5}}},
         {"NameOnly", "A", {}},
-        {"LineWithoutTabsRunsOn", "junk\nX\t1\t5\n", {{"junk\nX", true, 5}}},
+        {"LineWithoutTabsSkipped", "junk\nX\t1\t5\n", {{"X", true, 5}}},
+        {"ExtraTabsInTheVolume", "X\t1\t5\textra\n", {{"X", true, 5}}},
         {"LaterLineWins", "X\t1\t5\nX\t0\t2\n", {{"X", false, 2}}},
         {"NameBytesKept", "Gr\xC3\xBC\xC3\x9F" "e mit Blanks\t1\t5\n\0nul\t1\t1\n"s,
          {{std::string("\0nul", 4), true, 1}, {"Gr\xC3\xBC\xC3\x9F" "e mit Blanks", true, 5}}},
@@ -136,7 +137,8 @@ TEST(StoreTextTest, DebugStoreLinesAndHandEdits) {
         {"LastLineWithoutLF", "a\t1\nb\t2", {{"a", "1"}, {"b", "2"}}},
         {"LastLineWithoutLFLosesItsCR", "a\t1\r", {{"a", "1"}}},
         {"TabsInValues", "a\tx\ty\n", {{"a", "x\ty"}}},
-        {"LineWithoutTabRunsIntoTheKey", "junk\na\t1\n", {{"junk\na", "1"}}},
+        {"LineWithoutTabSkipped", "junk\na\t1\n", {{"a", "1"}}},
+        {"LoneCRsKept", "a\rb\tc\rd\r\n", {{"a\rb", "c\rd"}}},
         {"EmptyKeyAndValue", "\tv\nk\t\n", {{"", "v"}, {"k", ""}}},
         {"KeyWithoutTabAtTheEnd", "a\t1\njunk", {{"a", "1"}}},
         {"LaterLineWins", "a\t1\na\t2\n", {{"a", "2"}}},
@@ -149,6 +151,62 @@ TEST(StoreTextTest, DebugStoreLinesAndHandEdits) {
     }
 }
 
+// Lines a hand edit leaves in a store that are no entry; each must cost only its own line.
+struct Junk {
+    const char* mName;
+    std::string mLine;
+};
+const Junk kJunk[] = {
+    {"EmptyLine", ""},
+    {"BlankLine", " "},
+    {"NoTab", "# note"},
+    {"OneField", "only\tone"},
+    {"Nul", std::string(1, '\0')},
+    {"NulAndTab", std::string("\0\t", 2)},
+};
+
+// inGood's lines with inJunk before them, between the first two and after them, with line
+// ends inEnd (the junk after them without a line end, as an editor may leave the last line).
+std::vector<std::pair<std::string, std::string>> Around(const std::vector<std::string>& inGood,
+                                                        const std::string& inJunk, const char* inEnd) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const char* where : {"Before", "Between", "After", "AfterWithoutEnd", "Everywhere"}) {
+        const std::string w = where;
+        std::string text;
+        if (w == "Before" || w == "Everywhere") text += inJunk + inEnd;
+        for (std::size_t i = 0; i < inGood.size(); ++i) {
+            if (i == 1 && (w == "Between" || w == "Everywhere")) text += inJunk + inEnd + inJunk + inEnd;
+            text += inGood[i] + inEnd;
+        }
+        if (w == "After" || w == "Everywhere") text += inJunk + inEnd;
+        if (w == "AfterWithoutEnd") text += inJunk;
+        texts.emplace_back(w, text);
+    }
+    return texts;
+}
+
+TEST(StoreTextTest, AnUnreadableLineCostsOnlyItself) {
+    const std::vector<std::string> traceLines = {"A\t1\t5", "Y\t0\t3"};
+    const std::vector<std::string> debugLines = {"a\tone", "y\tv\tw"};
+    for (const Junk& junk : kJunk) {
+        for (const char* end : {"\n", "\r\n"}) {
+            for (const auto& [where, text] : Around(traceLines, junk.mLine, end)) {
+                SCOPED_TRACE(std::string("trace ") + junk.mName + " " + where + (end[0] == '\r' ? " CRLF" : " LF"));
+                proplist::PropList store;
+                ParseTraceStoreText(text, store);
+                EXPECT_EQ(Narrow(TraceStoreText(store)), "A\t1\t5\nY\t0\t3\n");
+            }
+            if (junk.mLine.find('\t') != std::string::npos) continue;  // a debug entry
+            for (const auto& [where, text] : Around(debugLines, junk.mLine, end)) {
+                SCOPED_TRACE(std::string("debug ") + junk.mName + " " + where + (end[0] == '\r' ? " CRLF" : " LF"));
+                proplist::PropList store;
+                ParseDebugStoreText(text, store);
+                EXPECT_EQ(Narrow(DebugStoreText(store)), "a\tone\ny\tv\tw\n");
+            }
+        }
+    }
+}
+
 TEST(StoreTextTest, DebugStoreWritesKeysInOrder) {
     proplist::PropList store;
     EXPECT_EQ(Narrow(DebugStoreText(store)), "");
@@ -156,6 +214,19 @@ TEST(StoreTextTest, DebugStoreWritesKeysInOrder) {
     store.SetValue(U8("a"), U8("1"));
     store.SetValue(U8("n"), 5);
     EXPECT_EQ(Narrow(DebugStoreText(store)), "a\t1\nb\t2\nn\t\n");
+
+    // Entries that would read back as others are left out; lone CRs read back as written.
+    store.SetValue(U8("k"), U8("a\nevil\tinjected"));
+    store.SetValue(U8("t\tab"), U8("v"));
+    store.SetValue(U8("l\nf"), U8("v"));
+    store.SetValue(U8("c\rr"), U8("v\r"));
+    const UTF8String text = DebugStoreText(store);
+    EXPECT_EQ(Narrow(text), "a\t1\nb\t2\nc\rr\tv\r\nn\t\n");
+    std::string onDisk;
+    for (const char c : Narrow(text)) onDisk += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    proplist::PropList again;
+    ParseDebugStoreText(onDisk, again);
+    EXPECT_EQ(Entries(again), (std::vector<Entry>{{"a", "1"}, {"b", "2"}, {"c\rr", "v\r"}, {"n", ""}}));
 }
 
 }  // namespace

@@ -146,6 +146,27 @@ TEST_F(TraceManagerTest, NamesThatWouldBreakALineStayInMemoryOnly) {
     EXPECT_EQ(Categories(), (std::vector<std::string>{"Grüße mit Blanks"}));
 }
 
+TEST_F(TraceManagerTest, HandEditedLinesThatAreNoEntryCostOnlyThemselves) {
+    struct Case {
+        const char* mName;
+        std::string mFile;
+        std::string mSaved;
+    };
+    const Case cases[] = {
+        {"EmptyLine", "A\t1\t5\r\n\r\nY\t0\t3\r\n", "A\t1\t5\r\nSaved\t1\t2\r\nY\t0\t3\r\n"},
+        {"NoTab", "# note\r\nY\t1\t3", "Saved\t1\t2\r\nY\t1\t3\r\n"},
+        {"OneTab", "only\tone\r\nY\t1\t3", "Saved\t1\t2\r\nY\t1\t3\r\n"},
+        {"Nul", std::string("\0\r\nY\t1\t3\r\n", 11), "Saved\t1\t2\r\nY\t1\t3\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        StartOver();
+        WritePref(kStore, c.mFile);
+        SetTraceVolume("Saved"_u8, 2);
+        EXPECT_EQ(ReadPref(kStore), c.mSaved);
+    }
+}
+
 // The load hook runs inside the first TraceEnabled, under the trace lock: what it calls re-enters
 // the manager on the same thread.
 std::vector<bool> gInnerAnswers;

@@ -29,7 +29,9 @@ public:
     /// The key's value; an absent key is given inDefault, in memory only, which is returned.
     UTF8String GetEntry(const UTF8String& inKey, const UTF8String& inDefault);
     /// Stores the value and rewrites the file (unless file writes are off). Raises dir_exception,
-    /// the value stored, when the preferences folder cannot be made.
+    /// the value stored, when the preferences folder cannot be made. A key holding TAB, CR or LF
+    /// raises kDebugKeyBreaksLine, a value holding CR or LF kDebugValueBreaksLine (domain 104,
+    /// through ThrowError), and nothing is stored or written.
     void SetEntry(const UTF8String& inKey, const UTF8String& inValue);
     /// Removes every entry from memory; the file keeps them until the next SetEntry.
     void Clear() override;
