@@ -238,7 +238,8 @@ enum class Call : std::uint8_t {
     kCreateTemporary,
     kSyncContent,
     kReplace,
-    // The open-file calls of NativeFile.h.
+    // The open-file calls of NativeFile.h, and the XML reader's (SaxReader.h, matched by the
+    // path or URL as passed).
     kOpenExisting,  ///< OpenExisting and OpenForAppend
     kRead,
     kWrite,
