@@ -67,6 +67,10 @@ struct Status {
     constexpr bool Ok() const noexcept { return mError == Error::kNone; }
 };
 
+/// The OS's own words for a native error number of a Status (strerror's text on Linux), for
+/// messages; never empty, also for a number the OS does not know. Thread-safe.
+std::string NativeErrorText(int inNative);
+
 /// What kind of entry a path names.
 enum class EntryKind : std::uint8_t {
     kRegular,
@@ -234,7 +238,8 @@ enum class Call : std::uint8_t {
     kCreateTemporary,
     kSyncContent,
     kReplace,
-    // The open-file calls of NativeFile.h.
+    // The open-file calls of NativeFile.h, and the XML reader's (SaxReader.h, matched by the
+    // path or URL as passed).
     kOpenExisting,  ///< OpenExisting and OpenForAppend
     kRead,
     kWrite,

@@ -24,9 +24,10 @@ using velmora::filesupport::File;
 
 constexpr std::u16string_view TrueOrFalse(bool inValue) { return inValue ? u"true" : u"false"; }
 
-void Threw(UTF16OutputStream& ioOut, std::u16string_view inKind, const char* inWhat) {
+// The exception's text as a person reads it: filled in with the path and the OS's reason.
+void Threw(UTF16OutputStream& ioOut, std::u16string_view inKind, const UTF16String& inDescription) {
     Line(ioOut, u"Threw ", inKind);
-    Line(ioOut, u"   ", AsciiToUTF16(inWhat));
+    Line(ioOut, u"   ", inDescription);
 }
 
 // Runs inAction; an exception becomes its report lines and the answer false.
@@ -38,9 +39,12 @@ bool Attempt(UTF16OutputStream& ioOut, const Action& inAction) {
     } catch (abi::__forced_unwind&) {
         throw;  // a cancelled thread must finish unwinding
     } catch (const velmora::filesupport::file_exception& e) {
-        Threw(ioOut, u"file_exception", e.what());
+        Threw(ioOut, u"file_exception", e.Describe());
     } catch (const velmora::filesupport::dir_exception& e) {
-        Threw(ioOut, u"dir_exception", e.what());
+        Threw(ioOut, u"dir_exception", e.Describe());
+    } catch (const std::exception& e) {
+        Line(ioOut, u"Threw");
+        Line(ioOut, u"   ", AsciiToUTF16(e.what()));
     } catch (...) {
         Line(ioOut, u"Threw");
     }

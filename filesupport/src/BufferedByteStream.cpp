@@ -10,7 +10,8 @@ IBufferedByteStream::IBufferedByteStream(IByteStream& ioSource, std::uint32_t in
                                          std::uint32_t inAlignment)
     : mSource(ioSource), mBufferSize(inBufferSize), mAlignment(inAlignment) {
     // The refill divides by the alignment and needs room for a unit beyond it.
-    if (inAlignment == 0 || inAlignment >= inBufferSize) throw byte_stream_exception();
+    if (inAlignment == 0 || inAlignment >= inBufferSize)
+        throw byte_stream_exception("byte stream: the alignment must be above 0 and below the buffer size");
     mBuffer = std::make_unique<unsigned char[]>(inBufferSize);
     mSourceLength = ioSource.Length();
 }
@@ -128,7 +129,7 @@ void IBufferedByteStream::FillBuffer(unsigned long long inPosition, std::uint32_
 OBufferedByteStream::OBufferedByteStream(OByteStream& ioDestination, std::uint32_t inBufferSize,
                                          std::uint32_t /*inAlignment*/)
     : mDestination(ioDestination), mBufferSize(inBufferSize) {
-    if (inBufferSize == 0) throw byte_stream_exception();
+    if (inBufferSize == 0) throw byte_stream_exception("byte stream: the buffer size must be above 0");
     mBuffer = std::make_unique<unsigned char[]>(inBufferSize);
 }
 

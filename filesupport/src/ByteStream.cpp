@@ -2,11 +2,17 @@
 // exceptions.
 #include "velmora/filesupport/ByteStream.h"
 
+#include "velmora/utility/UTFConversion.h"
+
 #include "debug/src/ContractViolation.h"
+#include "platform/FileSystem.h"
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace velmora::filesupport {
 namespace {
@@ -29,9 +35,54 @@ T& SlotAt(std::vector<T>& ioSlots, int inIndex, long inLine) {
 
 }  // namespace
 
+namespace impl {
+
+struct StreamFailure {
+    UTF16String mPath;
+    int mErrorNumber = 0;
+    std::string mText;
+};
+
+}  // namespace impl
+
+byte_stream_exception::byte_stream_exception() noexcept
+    : byte_stream_exception("byte stream: the stream does not support this operation") {}
+byte_stream_exception::byte_stream_exception(const char* inWhat) noexcept : mWhat(inWhat) {}
+
+byte_stream_exception::byte_stream_exception(const UTF16String& inPath, const char* inOperation,
+                                             int inErrorNumber)
+    : mWhat(nullptr) {
+    const UTF8String path = utility::UTF16to8(inPath);
+    auto failure = std::make_shared<impl::StreamFailure>();
+    failure->mPath = inPath;
+    failure->mErrorNumber = inErrorNumber;
+    failure->mText =
+        std::string("could not ") + inOperation + " '" + std::string(path.begin(), path.end()) + "'";
+    if (inErrorNumber != 0) failure->mText += ": " + platform::fs::NativeErrorText(inErrorNumber);
+    mFailure = std::move(failure);
+}
+
 byte_stream_exception::~byte_stream_exception() = default;
+
+const char* byte_stream_exception::what() const noexcept {
+    return mFailure ? mFailure->mText.c_str() : mWhat;
+}
+
+eof_error::eof_error() noexcept : byte_stream_exception("byte stream: read past the end of the data") {}
 eof_error::~eof_error() = default;
+
+io_error::io_error() noexcept
+    : byte_stream_exception("byte stream: a platform read, write, seek or open failed") {}
+io_error::io_error(const UTF16String& inPath, const char* inOperation, int inErrorNumber)
+    : byte_stream_exception(inPath, inOperation, inErrorNumber) {}
 io_error::~io_error() = default;
+
+const UTF16String& io_error::GetPath() const noexcept {
+    static const UTF16String kNoPath;
+    return Failure() != nullptr ? Failure()->mPath : kNoPath;
+}
+
+int io_error::GetErrorNumber() const noexcept { return Failure() != nullptr ? Failure()->mErrorNumber : 0; }
 
 ByteStream_base::~ByteStream_base() {
     // By index: a callback may register another, which then runs too.

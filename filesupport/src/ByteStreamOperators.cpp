@@ -17,7 +17,8 @@ using impl::PutBigEndian;
 // A count that cannot be written whole is refused before any byte goes out, so a reader never
 // meets a count that disagrees with what follows it.
 void PutCount(OByteStream& ioOut, std::size_t inCount) {
-    if (inCount > std::numeric_limits<std::uint16_t>::max()) throw byte_stream_exception();
+    if (inCount > std::numeric_limits<std::uint16_t>::max())
+        throw byte_stream_exception("byte stream: a string longer than 65535 units cannot be written");
     PutBigEndian(ioOut, static_cast<std::uint16_t>(inCount));
 }
 

@@ -6,6 +6,7 @@
 #include "velmora/filesupport/Shortcuts.h"
 
 #include "filesupport/src/PathParts.h"
+#include "filesupport/src/RaiseWith.h"
 #include "platform/FileSystem.h"
 
 #include <utility>
@@ -18,8 +19,8 @@ namespace fs = platform::fs;
 fs::FileTimes TimesOf(const Dir& inDir) {
     fs::FileTimes times;
     const fs::Status status = fs::QueryTimes(inDir.Helper().Path(), times);
-    if (status.mError == fs::Error::kFileNotFound) throw dir_not_found_exception(inDir);
-    if (!status.Ok()) throw dir_exception(inDir);
+    if (status.mError == fs::Error::kFileNotFound) impl::RaiseWith<dir_not_found_exception>(status, inDir);
+    if (!status.Ok()) impl::RaiseWith<dir_exception>(status, inDir);
     return times;
 }
 
@@ -68,14 +69,16 @@ bool Dir::Exists() const {
 
 void Dir::Create() {
     const fs::Status status = fs::MakeDir(mHelper.mPath);
-    if (!status.Ok() && status.mError != fs::Error::kAlreadyExists) throw dir_exception(*this);
+    if (!status.Ok() && status.mError != fs::Error::kAlreadyExists)
+        impl::RaiseWith<dir_exception>(status, *this);
 }
 
 void Dir::Rename(const UTF16String& inNewName) {
     UTF16String target = impl::JoinAlways(Parent().mHelper.mPath, inNewName);
     const fs::Status status = fs::MoveNoReplace(mHelper.mPath, target);
-    if (status.mError == fs::Error::kAlreadyExists) throw rename_dir_already_exists(*this, inNewName);
-    if (!status.Ok()) throw rename_dir(*this, inNewName);
+    if (status.mError == fs::Error::kAlreadyExists)
+        impl::RaiseWith<rename_dir_already_exists>(status, *this, inNewName);
+    if (!status.Ok()) impl::RaiseWith<rename_dir>(status, *this, inNewName);
     mHelper.mPath = std::move(target);
 }
 

@@ -6,6 +6,7 @@
 #include "velmora/filesupport/Shortcuts.h"
 
 #include "filesupport/src/PathParts.h"
+#include "filesupport/src/RaiseWith.h"
 #include "filesupport/src/WholeFileSave.h"
 #include "platform/FileSystem.h"
 #include "platform/NativePath.h"
@@ -21,23 +22,23 @@ namespace fs = platform::fs;
 fs::FileTimes TimesOf(const File& inFile) {
     fs::FileTimes times;
     const fs::Status status = fs::QueryTimes(inFile.Helper().Path(), times);
-    if (status.mError == fs::Error::kFileNotFound) throw file_not_found_exception(inFile);
-    if (!status.Ok()) throw file_exception(inFile);
+    if (status.mError == fs::Error::kFileNotFound) impl::RaiseWith<file_not_found_exception>(status, inFile);
+    if (!status.Ok()) impl::RaiseWith<file_exception>(status, inFile);
     return times;
 }
 
 }  // namespace
 
-void impl::ThrowCreateFailure(const File& inFile, fs::Error inError) {
+void impl::ThrowCreateFailure(const File& inFile, const fs::Status& inStatus) {
     using fs::Error;
-    switch (inError) {
+    switch (inStatus.mError) {
         case Error::kFileNotFound:
         case Error::kInvalidHandle:
         case Error::kNoMoreFiles:
         case Error::kDiskChange:
-            throw create_fnf_exception(inFile);
+            RaiseWith<create_fnf_exception>(inStatus, inFile);
         case Error::kPathNotFound:
-            throw create_invalidpath_exception(inFile);
+            RaiseWith<create_invalidpath_exception>(inStatus, inFile);
         case Error::kAccessDenied:
         case Error::kInvalidAccess:
         case Error::kWriteFault:
@@ -52,11 +53,11 @@ void impl::ThrowCreateFailure(const File& inFile, fs::Error inError) {
         case Error::kBusy:
         case Error::kAlreadyExists:
         case Error::kSwapError:
-            throw create_accessdenied_exception(inFile);
+            RaiseWith<create_accessdenied_exception>(inStatus, inFile);
         case Error::kWriteProtect:
-            throw create_locked_exception(inFile);
+            RaiseWith<create_locked_exception>(inStatus, inFile);
         default:
-            throw create_exception(inFile);
+            RaiseWith<create_exception>(inStatus, inFile);
     }
 }
 
@@ -114,16 +115,18 @@ bool File::Exists() const {
 
 void File::Create() {
     const fs::Status status = fs::CreateOrTruncate(mHelper.mPath);
-    if (!status.Ok()) impl::ThrowCreateFailure(*this, status.mError);
+    if (!status.Ok()) impl::ThrowCreateFailure(*this, status);
 }
 
 void File::Delete() {
-    if (!fs::RemoveFile(mHelper.mPath).Ok()) throw file_delete_exception(*this);
+    const fs::Status status = fs::RemoveFile(mHelper.mPath);
+    if (!status.Ok()) impl::RaiseWith<file_delete_exception>(status, *this);
 }
 
 void File::Rename(const UTF16String& inNewName) {
     UTF16String target = impl::JoinAlways(Parent().Helper().Path(), inNewName);
-    if (!fs::MoveNoReplace(mHelper.mPath, target).Ok()) throw rename_file(*this, inNewName);
+    const fs::Status status = fs::MoveNoReplace(mHelper.mPath, target);
+    if (!status.Ok()) impl::RaiseWith<rename_file>(status, *this, inNewName);
     mHelper.mPath = std::move(target);
 }
 

@@ -2,14 +2,42 @@
 #include "velmora/filesupport/FileExceptions.h"
 
 #include "velmora/config/ErrorKeys.h"
+#include "velmora/utility/StringUtils.h"
+#include "velmora/utility/UTFConversion.h"
+
+#include "platform/FileSystem.h"
+
+#include <string>
+#include <string_view>
 
 namespace velmora::filesupport {
+namespace {
 
 namespace keys = config::keys;
+
+UTF16String Described(const char* inKey, const UTF16String& inPath, const UTF16String& inNewName,
+                      int inErrorNumber) {
+    const std::string_view key = inKey;
+    const std::string_view::size_type equals = key.find('=');
+    const std::string defaultText(equals == std::string_view::npos ? key : key.substr(equals + 1));
+    UTF16String text =
+        utility::ReplaceInString(utility::AsciiToUTF16(defaultText.c_str()), inPath, inNewName);
+    if (inErrorNumber != 0)
+        text += utility::AsciiToUTF16((" (" + platform::fs::NativeErrorText(inErrorNumber) + ")").c_str());
+    return text;
+}
+
+}  // namespace
 
 file_exception::file_exception(const File& inFile) : file_exception(inFile, keys::kFileError) {}
 file_exception::file_exception(const File& inFile, const char* inKey) : mFile(inFile), mKey(inKey) {}
 const char* file_exception::what() const noexcept { return mKey; }
+
+UTF16String file_exception::Describe() const {
+    const auto* const rename = dynamic_cast<const rename_file*>(this);
+    return Described(mKey, mFile.FullPath(), rename != nullptr ? rename->GetNewName() : UTF16String(),
+                     mErrorNumber);
+}
 
 file_not_found_exception::file_not_found_exception(const File& inFile)
     : file_exception(inFile, keys::kFileNotFound) {}
@@ -35,6 +63,12 @@ rename_file::rename_file(const File& inFile, const UTF16String& inNewName, const
 dir_exception::dir_exception(const Dir& inDir) : dir_exception(inDir, keys::kDirError) {}
 dir_exception::dir_exception(const Dir& inDir, const char* inKey) : mDir(inDir), mKey(inKey) {}
 const char* dir_exception::what() const noexcept { return mKey; }
+
+UTF16String dir_exception::Describe() const {
+    const auto* const rename = dynamic_cast<const rename_dir*>(this);
+    return Described(mKey, mDir.FullPath(), rename != nullptr ? rename->GetNewName() : UTF16String(),
+                     mErrorNumber);
+}
 
 dir_not_found_exception::dir_not_found_exception(const Dir& inDir)
     : dir_exception(inDir, keys::kDirNotFound) {}

@@ -8,6 +8,7 @@
 #include "debug/src/ContractViolation.h"
 #include "filesupport/src/IteratorHelper.h"
 #include "filesupport/src/PathParts.h"
+#include "filesupport/src/RaiseWith.h"
 #include "platform/FileSystem.h"
 #include "platform/NativePath.h"
 #include "platform/Volumes.h"
@@ -173,9 +174,10 @@ Dir::DirIterator Dir::EndVolumes() { return DirIterator(EndSnapshot()); }
 
 void Dir::Delete() const {
     fs::TreeFailure failure;
-    if (fs::RemoveTree(mHelper.Path(), failure).Ok()) return;
-    if (failure.mIsFolder) throw dir_exception(Dir(DirHelper(failure.mPath)));
-    throw file_delete_exception(File(FileHelper(failure.mPath)));
+    const fs::Status status = fs::RemoveTree(mHelper.Path(), failure);
+    if (status.Ok()) return;
+    if (failure.mIsFolder) impl::RaiseWith<dir_exception>(status, Dir(DirHelper(failure.mPath)));
+    impl::RaiseWith<file_delete_exception>(status, File(FileHelper(failure.mPath)));
 }
 
 }  // namespace velmora::filesupport

@@ -6,6 +6,8 @@ namespace {
 
 constexpr unsigned char kSkippedHeader = 0x80;  // -128
 
+constexpr char kNoPosition[] = "byte stream: a run-length stream has no position";
+
 // The header byte as the signed 8-bit value it stands for.
 int SignedHeader(unsigned char inByte) { return inByte < 0x80 ? inByte : inByte - 0x100; }
 
@@ -53,9 +55,9 @@ void ORLEByteStream::Put(unsigned char inByte) {
     if (mCount == kMaxPacket) WritePacket();
 }
 
-void ORLEByteStream::CurPos(unsigned long long) { throw byte_stream_exception(); }
+void ORLEByteStream::CurPos(unsigned long long) { throw byte_stream_exception(kNoPosition); }
 
-unsigned long long ORLEByteStream::CurPos() const { throw byte_stream_exception(); }
+unsigned long long ORLEByteStream::CurPos() const { throw byte_stream_exception(kNoPosition); }
 
 void ORLEByteStream::Flush() {
     if (mCount > 0) WritePacket();
@@ -102,9 +104,9 @@ unsigned char IRLEByteStream::Get() {
     return mRepeatByte;
 }
 
-void IRLEByteStream::CurPos(unsigned long long) { throw byte_stream_exception(); }
+void IRLEByteStream::CurPos(unsigned long long) { throw byte_stream_exception(kNoPosition); }
 
-unsigned long long IRLEByteStream::CurPos() const { throw byte_stream_exception(); }
+unsigned long long IRLEByteStream::CurPos() const { throw byte_stream_exception(kNoPosition); }
 
 unsigned long long IRLEByteStream::Length() const { return 0; }
 

@@ -10,20 +10,25 @@ void SaveWholeFile(const File& inTarget, const std::function<void(OByteStream&)>
     namespace fs = platform::fs;
     fs::AtomicSave save;
     const fs::Status begun = save.Begin(inTarget.Helper().FullNativePath());
-    if (!begun.Ok()) ThrowCreateFailure(inTarget, begun.mError);
+    if (!begun.Ok()) ThrowCreateFailure(inTarget, begun);
     {
         const File temporary{FileHelper(save.TemporaryPath())};
         try {
             OPlatformByteStream out(temporary);
             inWrite(out);
-        } catch (const file_not_found_exception&) {
+        } catch (const file_not_found_exception& e) {
             // The hidden file is an implementation detail; the caller asked about its target.
-            throw file_not_found_exception(inTarget);
+            file_not_found_exception missing(inTarget);
+            missing.SetErrorNumber(e.GetErrorNumber());
+            throw missing;
+        } catch (const io_error& e) {
+            throw io_error(inTarget.FullPath(), "save", e.GetErrorNumber());
         }
     }
-    if (!save.SyncContent().Ok()) throw io_error();
+    if (const fs::Status synced = save.SyncContent(); !synced.Ok())
+        throw io_error(inTarget.FullPath(), "save", synced.mNative);
     const fs::Status committed = save.Commit();
-    if (!committed.Ok()) ThrowCreateFailure(inTarget, committed.mError);
+    if (!committed.Ok()) ThrowCreateFailure(inTarget, committed);
 }
 
 }  // namespace velmora::filesupport::impl

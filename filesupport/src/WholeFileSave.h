@@ -10,8 +10,9 @@
 
 namespace velmora::filesupport::impl {
 
-/// Throws the create_exception subclass that a failure to create inFile with inError calls for.
-[[noreturn]] void ThrowCreateFailure(const File& inFile, platform::fs::Error inError);
+/// Throws the create_exception subclass that a failure to create inFile with inStatus calls for,
+/// carrying the OS's error number.
+[[noreturn]] void ThrowCreateFailure(const File& inFile, const platform::fs::Status& inStatus);
 
 /// Calls inWrite with an output stream over a new hidden file beside inTarget, syncs that file
 /// and renames it over inTarget (see platform::fs::AtomicSave); inWrite must have written

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 #include <errno.h>
 #include <fcntl.h>
@@ -65,6 +66,12 @@ constinit std::atomic<testing::DebuggerOutputSink> gOutputSink{nullptr};
 
 constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
 
+// "0" and the empty value read as off, as a shell user who writes VAR=0 or VAR= means them.
+bool OutputAskedFor() noexcept {
+    const char* const value = std::getenv("VELMORA_DEBUG_OUTPUT");
+    return value != nullptr && value[0] != '\0' && std::string_view(value) != "0";
+}
+
 void WriteToStderr(const char* inBytes, std::size_t inCount) {
     std::size_t done = 0;
     impl::TransferAll(inCount, done, [&](std::size_t inDone, std::size_t inLeft) {
@@ -83,7 +90,7 @@ void DebuggerOutput(const unsigned short* inText) noexcept {
         return;
     }
     // The environment is the cheap test; the status file costs an open and a read.
-    if (std::getenv("VELMORA_DEBUG_OUTPUT") == nullptr && !IsDebuggerAttached()) return;
+    if (!OutputAskedFor() && !IsDebuggerAttached()) return;
 
     // Room for 1024 units at three bytes each; a longer text goes out in several writes.
     char bytes[3 * 1024];

@@ -175,6 +175,10 @@ public:
         const std::string_view choice = mode != nullptr ? mode : "";
         if (choice == "fail") return -1;
         if (choice == "tty") return TerminalPresenter().RunModal(ioSession);
+        // A misspelt value must not pass unnoticed as the default.
+        if (!choice.empty())
+            WriteAll(STDERR_FILENO, "VELMORA_DIALOGS=" + std::string(choice) +
+                                        " is not one of fail, tty: the dialog is shown on stderr\n");
         return HeadlessPresenter().RunModal(ioSession);
     }
 };

@@ -8,8 +8,9 @@
 namespace velmora::platform::impl {
 
 /// The default presenter: by VELMORA_DIALOGS at each dialog, "fail" shows nothing, "tty" asks on
-/// the terminal, anything else writes one line to stderr and presses the dialog's only default
-/// button (a dialog with none or several is not shown).
+/// the terminal; unset or empty writes one line to stderr and presses the dialog's only default
+/// button (a dialog with none or several is not shown), and any other value does the same after
+/// a line on stderr that refuses it.
 std::shared_ptr<utility::DialogPresenter> DefaultDialogPresenter();
 
 }  // namespace velmora::platform::impl

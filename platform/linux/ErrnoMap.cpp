@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <string_view>
+#include <system_error>
 
 namespace velmora::platform::impl {
 namespace {
@@ -79,3 +80,10 @@ fs::Status FailureFromErrno(int inErrno, const std::string& inNativePath) {
 }
 
 }  // namespace velmora::platform::impl
+
+namespace velmora::platform::fs {
+
+// generic_category goes through strerror_r, so this is safe on any thread.
+std::string NativeErrorText(int inNative) { return std::generic_category().message(inNative); }
+
+}  // namespace velmora::platform::fs

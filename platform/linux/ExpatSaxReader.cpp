@@ -403,7 +403,9 @@ Result Reader::ParseFile(const UTF16String& inPathOrURL) noexcept {
             case Located::kInvalid:
                 return Failure(Status::kOpenFailed, EINVAL);
         }
-        FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+        const PathView asPassed(inPathOrURL.data(), inPathOrURL.size());
+        FileDescriptor file(impl::Attempt(fs::Call::kOpenExisting, asPassed,
+                                          [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); }));
         if (file.Get() < 0) return Failure(Status::kOpenFailed, errno);
 
         Session session(mHandler);
@@ -422,7 +424,8 @@ Result Reader::ParseFile(const UTF16String& inPathOrURL) noexcept {
                 char* const target = pending.Extend(want);
                 std::size_t got = 0;
                 const int error = impl::TransferAll(want, got, [&](std::size_t inDone, std::size_t inRest) {
-                    return ::read(file.Get(), target + inDone, inRest);
+                    return impl::Attempt(fs::Call::kRead, asPassed,
+                                         [&] { return ::read(file.Get(), target + inDone, inRest); });
                 });
                 pending.Commit(got);
                 if (error != 0) {

@@ -6,6 +6,7 @@
 #include "velmora/filesupport/BufferedByteStream.h"
 #include "velmora/proplist/PropListXMLHandler.h"
 #include "velmora/utility/FileUtils.h"
+#include "velmora/utility/UTFConversion.h"
 #include "velmora/xml/DocParser.h"
 #include "velmora/xml/XMLUtils.h"
 
@@ -13,12 +14,14 @@
 #include "filesupport/src/LongBlocks.h"
 #include "filesupport/src/WholeFileSave.h"
 #include "proplist/src/PropMapText.h"
+#include "xml/src/ParseFailure.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <list>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -29,21 +32,29 @@ namespace {
 constexpr std::uint32_t kSaveBufferSize = 32768;
 constexpr std::uint32_t kSaveAlignment = 4096;
 
-void RaisePropListError(const char* inKey, long inCode) {
-    config::ThrowError(config::kErrorLevelNonFatal, inKey, config::kErrorDomainPropList, inCode, true);
+// The keys hold no placeholder for them, so hosts that show only the text see it unchanged.
+void RaisePropListError(const char* inKey, long inCode, const config::ReplacementValue& inSource,
+                        const config::ReplacementValue& inReason = config::ReplacementValue()) {
+    config::ThrowError(config::kErrorLevelNonFatal, inKey, config::kErrorDomainPropList, inCode, true,
+                       inSource, inReason);
 }
 
-// Parses with a reader for ioList; the parser, and the reader it owns, go on every path.
+// Parses with a reader for ioList; the parser, and the reader it owns, go on every path. inSource
+// names the file for the errors, or is none for a document in memory.
 template <class Parse>
-void Load(PropList& ioList, Parse&& inParse) {
+void Load(PropList& ioList, const config::ReplacementValue& inSource, Parse&& inParse) {
     std::unique_ptr<xml::AbstractParseHandler> handler = std::make_unique<PropListXMLHandler>(ioList);
     const std::unique_ptr<xml::AbstractDocParser> parser = xml::GetParser(handler);
     if (!parser) {
-        RaisePropListError(config::keys::kMissingParserFactory, config::kErrorMissingParserFactory);
+        RaisePropListError(config::keys::kMissingParserFactory, config::kErrorMissingParserFactory, inSource);
         return;
     }
-    if (inParse(*parser) != xml::kXMLParseStatus_Success)
-        RaisePropListError(config::keys::kParsingPropertiesList, config::kErrorParsingPropertiesList);
+    xml::impl::ClearParseFailure();
+    if (inParse(*parser) == xml::kXMLParseStatus_Success) return;
+    const std::string& reason = xml::impl::LastParseFailure();
+    RaisePropListError(config::keys::kParsingPropertiesList, config::kErrorParsingPropertiesList, inSource,
+                       reason.empty() ? config::ReplacementValue()
+                                      : config::ReplacementValue(utility::AsciiToUTF16(reason.c_str())));
 }
 
 // A null list is a broken input contract; when the error manager returns there is no list to use.
@@ -72,11 +83,13 @@ geom::RectT<T> RectFrom(const std::array<T, 4>& inValues) {
 }  // namespace
 
 void LoadPropList(const UTF16String& inPathOrURL, PropList& ioList) {
-    Load(ioList, [&](xml::AbstractDocParser& ioParser) { return ioParser.ParseDocument(inPathOrURL); });
+    Load(ioList, config::ReplacementValue(inPathOrURL),
+         [&](xml::AbstractDocParser& ioParser) { return ioParser.ParseDocument(inPathOrURL); });
 }
 
 void ReadPropList(const UTF8String& inDocument, PropList& ioList) {
-    Load(ioList, [&](xml::AbstractDocParser& ioParser) { return ioParser.ParseBuffer(inDocument); });
+    Load(ioList, config::ReplacementValue(),
+         [&](xml::AbstractDocParser& ioParser) { return ioParser.ParseBuffer(inDocument); });
 }
 
 void WritePropList(UTF8String& outDocument, const PropList& inList) {

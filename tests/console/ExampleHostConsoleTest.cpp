@@ -85,6 +85,36 @@ TEST_F(ExampleHostConsoleTest, RunsEachLineAndNamesTheUnknownOnes) {
     EXPECT_EQ(Read("config/velmora/velmora-host/1/Debug Database.txt"), "answer\t42\r\n");
 }
 
+// A line that is not text would be cut where the conversion stops and the rest would run, so
+// it runs not at all; echoed control bytes are shown, not obeyed.
+TEST_F(ExampleHostConsoleTest, LinesThatAreNotTextAreRefusedWhole) {
+    const Session session = Type(std::string("debug.set caf\xE9 = 1\n"
+                                             "trace.set caf\xE9 3\n"
+                                             "debug.set \xFF\xFE = x\n"
+                                             "debug.set over\xC0\xAFlong = 1\n"
+                                             "debug.set a") +
+                                 '\0' +
+                                 "b = 1\n"
+                                 "bell\x07\x1B[2J\there\n"
+                                 "debug.set caf\xC3\xA9 = 2\n"
+                                 "debug.list\n"
+                                 "trace.getcategories\n");
+    EXPECT_EQ(session.mStatus, 0);
+    EXPECT_EQ(session.mErr,
+              "error: line not run: byte 0xE9 at offset 13 is not UTF-8 text\n"
+              "error: line not run: byte 0xE9 at offset 13 is not UTF-8 text\n"
+              "error: line not run: byte 0xFF at offset 10 is not UTF-8 text\n"
+              "error: line not run: byte 0xC0 at offset 14 is not UTF-8 text\n"
+              "error: line not run: byte 0x00 at offset 11 is not UTF-8 text\n"
+              "unknown command: bell\\x07\\x1B[2J\\x09here (\"help\" lists the commands)\n");
+    EXPECT_EQ(session.mOut,
+              "Listing contents of debug database!\r\n"
+              "-----------------------------------\r\n"
+              "caf\xC3\xA9 = 2\r\n"
+              "Trace Categories:\r\n");
+    EXPECT_EQ(Read("config/velmora/velmora-host/1/Debug Database.txt"), "caf\xC3\xA9\t2\r\n");
+}
+
 TEST_F(ExampleHostConsoleTest, HelpListsTheBuiltInsAndTheHostsOwnCommand) {
     const Session session = Type("help\n");
     EXPECT_EQ(session.mStatus, 0);

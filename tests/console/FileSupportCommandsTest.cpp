@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -55,8 +56,11 @@ class FileSupportCommandsTest : public velmora::testing::BuiltinCommandsFixture 
 protected:
     std::string At(std::string_view inRelative) const { return Narrow(Path(inRelative)); }
 
-    static std::string Reported(const std::exception& inException) {
-        return std::string("   ") + inException.what();
+    // The second line of a report: the exception's text filled in, with the OS's reason.
+    template <class Exception>
+    static std::string Reported(Exception inException, int inErrorNumber) {
+        inException.SetErrorNumber(inErrorNumber);
+        return "   " + Narrow(inException.Describe());
     }
 };
 
@@ -87,7 +91,7 @@ TEST_F(FileSupportCommandsTest, AnExistingFileIsReportedWithoutATestCycle) {
 TEST_F(FileSupportCommandsTest, AMissingFileGoesThroughTheCycleAndIsGoneAfterwards) {
     MakeFolder("dir");
     const File missing(Path("dir/new.Dat"));
-    const std::string notFound = Reported(filesupport::file_not_found_exception(missing));
+    const std::string notFound = Reported(filesupport::file_not_found_exception(missing), ENOENT);
     ExpectTranscript(Run("filesupport.file " + At("dir/new.Dat")),
                      {"File.FullPath: " + At("dir/new.Dat"),
                       "    not found.",
@@ -100,7 +104,7 @@ TEST_F(FileSupportCommandsTest, AMissingFileGoesThroughTheCycleAndIsGoneAfterwar
                       " File.GetExtension: .Dat",
                       " File.GetExtension toLower: .dat",
                       "     File.Delete: Threw file_exception",
-                      Reported(filesupport::file_delete_exception(missing)),
+                      Reported(filesupport::file_delete_exception(missing), ENOENT),
                       "     File.Create: Succeeded",
                       "     File.Created: {T}",
                       "     File.Modified: {T}",
@@ -123,8 +127,8 @@ TEST_F(FileSupportCommandsTest, AMissingFileGoesThroughTheCycleAndIsGoneAfterwar
 TEST_F(FileSupportCommandsTest, AMissingFolderGoesThroughTheFolderCycleAndIsGoneAfterwards) {
     const File missing(Path("gone/x.dat"));
     const Dir folder(Path("gone"));
-    const std::string fileFailure = Reported(filesupport::file_exception(missing));
-    const std::string dirNotFound = Reported(filesupport::dir_not_found_exception(folder));
+    const std::string fileFailure = Reported(filesupport::file_exception(missing), ENOENT);
+    const std::string dirNotFound = Reported(filesupport::dir_not_found_exception(folder), ENOENT);
     ExpectTranscript(Run("filesupport.file " + At("gone/x.dat")),
                      {"File.FullPath: " + At("gone/x.dat"),
                       "    not found.",
@@ -137,9 +141,9 @@ TEST_F(FileSupportCommandsTest, AMissingFolderGoesThroughTheFolderCycleAndIsGone
                       " File.GetExtension: .dat",
                       " File.GetExtension toLower: .dat",
                       "     File.Delete: Threw file_exception",
-                      Reported(filesupport::file_delete_exception(missing)),
+                      Reported(filesupport::file_delete_exception(missing), ENOENT),
                       "     File.Create: Threw file_exception",
-                      Reported(filesupport::create_invalidpath_exception(missing)),
+                      Reported(filesupport::create_invalidpath_exception(missing), ENOENT),
                       "     File.Created: Threw file_exception",
                       fileFailure,
                       "     File.Modified: Threw file_exception",
@@ -147,10 +151,10 @@ TEST_F(FileSupportCommandsTest, AMissingFolderGoesThroughTheFolderCycleAndIsGone
                       "     other = File",
                       "    other == File true",
                       "     other.Rename( 'house' ) Threw file_exception",
-                      Reported(filesupport::rename_file(missing, u"house"_u16)),
+                      Reported(filesupport::rename_file(missing, u"house"_u16), ENOENT),
                       "     other == File true",
                       "     other.Rename( File.GetName() ) Threw file_exception",
-                      Reported(filesupport::rename_file(missing, u"x.dat"_u16)),
+                      Reported(filesupport::rename_file(missing, u"x.dat"_u16), ENOENT),
                       "     other == File true",
                       " Parent.FullPath: " + At("gone"),
                       "    not found",
@@ -160,7 +164,7 @@ TEST_F(FileSupportCommandsTest, AMissingFolderGoesThroughTheFolderCycleAndIsGone
                       dirNotFound,
                       " Dir.GetName: gone",
                       "     Dir.Delete: Threw dir_exception",
-                      Reported(filesupport::dir_exception(folder)),
+                      Reported(filesupport::dir_exception(folder), ENOENT),
                       "     Dir.Create: Succeeded",
                       "     Dir.Created: {T}",
                       "     Dir.Modified: {T}",
@@ -181,7 +185,7 @@ TEST_F(FileSupportCommandsTest, AnExistingHouseIsNeitherReplacedNorRemoved) {
     const File missing(Path("dir/new"));
     const std::string transcript = Run("filesupport.file " + At("dir/new"));
     const std::string failedRename = "     other.Rename( 'house' ) Threw file_exception\r\n" +
-                                     Reported(filesupport::rename_file(missing, u"house"_u16)) +
+                                     Reported(filesupport::rename_file(missing, u"house"_u16), EEXIST) +
                                      "\r\n     other == File true\r\n";
     EXPECT_NE(transcript.find(failedRename), std::string::npos) << transcript;
     EXPECT_NE(transcript.find("     File.Delete: Succeeded\r\n"), std::string::npos) << transcript;

@@ -254,8 +254,21 @@ TEST_F(DebuggerOutputTest, DropsTheTextWhenNobodyListens) {
     platform::DebuggerOutput(nullptr);
 }
 
+TEST_F(DebuggerOutputTest, ZeroAndEmptyMeanOff) {
+    if (platform::IsDebuggerAttached()) GTEST_SKIP() << "a debugger listens";
+    const struct {
+        const char* mValue;
+        const char* mWritten;
+    } cases[] = {{"0", ""}, {"", ""}, {"1", "on"}, {"yes", "on"}, {"00", "on"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mValue);
+        ASSERT_EQ(::setenv("VELMORA_DEBUG_OUTPUT", c.mValue, 1), 0);
+        EXPECT_EQ(Written(Units({'o', 'n'})), c.mWritten);
+    }
+}
+
 TEST_F(DebuggerOutputTest, TheStreamReachesStderr) {
-    ASSERT_EQ(::setenv("VELMORA_DEBUG_OUTPUT", "", 1), 0);
+    ASSERT_EQ(::setenv("VELMORA_DEBUG_OUTPUT", "1", 1), 0);
     ::testing::internal::CaptureStderr();
     StreamOnce("caf\xC3\xA9 ", 42);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "caf\xC3\xA9 42");

@@ -6,6 +6,9 @@
 #include "tests/support/TestLocales.h"
 #include "velmora/config/ErrorKeys.h"
 #include "velmora/debug/Debug.h"
+#include "velmora/filesupport/BufferByteStream.h"
+#include "velmora/filesupport/BufferedByteStream.h"
+#include "velmora/filesupport/RLEByteStream.h"
 
 #include <gtest/gtest.h>
 
@@ -334,6 +337,37 @@ TEST(ByteStreamTest, AStringTheCountCannotCarryIsRefusedBeforeAnyByte) {
     out << std::string(65535, 'x');
     ASSERT_EQ(out.Written().size(), 2u + 65535);
     EXPECT_EQ(Hex(Bytes(out.Written().begin(), out.Written().begin() + 3)), "FF FF 78");
+}
+
+// A host that catches std::exception prints what(); each failure must say what went wrong.
+TEST(ByteStreamTest, EveryFailureSaysWhatFailed) {
+    const unsigned char byte = 7;
+    IBufferByteStream one(&byte, 1);
+    IRLEByteStream decoded(one);
+    MemoryOutput out;
+    const struct {
+        const char* mName;
+        std::function<void()> mFail;
+        const char* mWhat;
+    } cases[] = {
+        {"PastTheEnd", [&] { IBufferByteStream(&byte, 0).Get(); },
+         "byte stream: read past the end of the data"},
+        {"NoPosition", [&] { decoded.CurPos(); }, "byte stream: a run-length stream has no position"},
+        {"LongString", [&] { out << std::string(65536, 'x'); },
+         "byte stream: a string longer than 65535 units cannot be written"},
+        {"Alignment", [&] { IBufferedByteStream(one, 16, 16); },
+         "byte stream: the alignment must be above 0 and below the buffer size"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        try {
+            c.mFail();
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const byte_stream_exception& e) {
+            EXPECT_STREQ(e.what(), c.mWhat);
+        }
+    }
+    EXPECT_STRNE(io_error().what(), std::exception().what());
 }
 
 TEST(ByteStreamTest, CopyWithKnownLengthCopiesThatManyBytesFromThePosition) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 
 namespace velmora::filesupport {
@@ -121,6 +122,39 @@ TEST_F(FileErrorMappingTest, DirCreateAndRenameFailuresFollowTheTable) {
         EXPECT_EQ(ThrownType([&] { TheFolder().Rename(u"other"_u16); }), TypeName<rename_dir>());
     }
     EXPECT_TRUE(TheFolder().Exists());
+}
+
+// The OS's error number reaches every exception, so that its message can give the reason.
+TEST_F(FileErrorMappingTest, ExceptionsCarryTheOsErrorNumber) {
+    struct Case {
+        const char* mName;
+        Call mCall;
+        int mErrno;
+        std::function<void()> mOperation;
+    };
+    const Case cases[] = {
+        {"Create", Call::kCreateOrTruncate, ENOSPC, [&] { TheFile().Create(); }},
+        {"Delete", Call::kRemoveFile, EACCES, [&] { TheFile().Delete(); }},
+        {"Rename", Call::kMoveNoReplace, EXDEV, [&] { TheFile().Rename(u"g.txt"_u16); }},
+        {"FileTimes", Call::kQueryTimes, ENOENT, [&] { TheFile().Modified(); }},
+        {"DirCreate", Call::kMakeDir, EROFS, [&] { Dir(Path("new")).Create(); }},
+        {"DirRename", Call::kMoveNoReplace, EEXIST, [&] { TheFolder().Rename(u"other"_u16); }},
+        {"DirTimes", Call::kQueryTimes, EIO, [&] { TheFolder().Created(); }},
+        {"DirDelete", Call::kRemoveTree, EBUSY, [&] { TheFolder().Delete(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        ScopedFault fault(c.mCall, c.mErrno);
+        int carried = -1;
+        try {
+            c.mOperation();
+        } catch (const file_exception& e) {
+            carried = e.GetErrorNumber();
+        } catch (const dir_exception& e) {
+            carried = e.GetErrorNumber();
+        }
+        EXPECT_EQ(carried, c.mErrno);
+    }
 }
 
 TEST_F(FileErrorMappingTest, QueriesReportFailureWithoutThrowing) {

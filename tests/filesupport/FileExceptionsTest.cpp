@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -110,6 +111,36 @@ TEST(FileExceptionsTest, HostKeysAreKeptAsGivenNotCopied) {
     EXPECT_EQ(dir_delete_exception(kDir, kHostKey).what(), kHostKey);
     EXPECT_EQ(rename_file(kFile, kNewName, kHostKey).what(), kHostKey);
     EXPECT_EQ(rename_dir(kDir, kNewName, kHostKey).what(), kHostKey);
+}
+
+TEST(FileExceptionsTest, DescribeFillsTheDefaultTextAndAddsTheReason) {
+    struct Case {
+        const char* mName;
+        std::function<UTF16String()> mDescribe;
+        UTF16String mExpected;
+    };
+    const auto described = [](auto inException, int inErrorNumber) {
+        inException.SetErrorNumber(inErrorNumber);
+        EXPECT_EQ(inException.GetErrorNumber(), inErrorNumber);
+        EXPECT_EQ(std::strstr(inException.what(), "/data/"), nullptr);
+        return inException.Describe();
+    };
+    const Case cases[] = {
+        {"NotFound", [&] { return described(file_not_found_exception(kFile), ENOENT); },
+         u"The file '/data/a.txt' could not be found. (No such file or directory)"_u16},
+        {"RenameFile", [&] { return described(rename_file(kFile, kNewName), EEXIST); },
+         u"Could not rename the file '/data/a.txt' to 'b.txt'. (File exists)"_u16},
+        {"RenameDirNoReason", [&] { return described(rename_dir_already_exists(kDir, kNewName), 0); },
+         u"Could not rename the directory '/data/folder' to 'b.txt'. The directory already exists."_u16},
+        {"Dir", [&] { return described(dir_exception(kDir), EACCES); },
+         u"Error with Directory: '/data/folder'. (Permission denied)"_u16},
+        {"HostKey", [&] { return described(file_exception(kFile, "$$$/host/Error=@@ '@0' @1."), 0); },
+         u"@ '/data/a.txt' ."_u16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        EXPECT_EQ(c.mDescribe(), c.mExpected);
+    }
 }
 
 TEST(FileExceptionsTest, CopiesOutliveTheirSource) {

@@ -50,6 +50,47 @@ TEST_F(PlatformByteStreamErrorTest, OpenFailuresFollowTheTable) {
     EXPECT_EQ(Read("file.txt"), "0123456789");
 }
 
+// What a host prints: the file, what was done to it, and the OS's reason.
+TEST_F(PlatformByteStreamErrorTest, IoErrorsNameTheFileAndTheReason) {
+    const std::string path = Native("file.txt").string();
+    const struct {
+        const char* mName;
+        Call mCall;
+        int mErrno;
+        std::function<void()> mOperation;
+        std::string mWhat;
+    } cases[] = {
+        {"Open", Call::kOpenExisting, EACCES, [&] { IPlatformByteStream in(TheFile()); },
+         "could not open '" + path + "': Permission denied"},
+        {"Read", Call::kRead, EIO, [&] { IPlatformByteStream(TheFile()).Get(); },
+         "could not read '" + path + "': Input/output error"},
+        {"Write", Call::kWrite, ENOSPC, [&] { OPlatformByteStream(TheFile()).Put('x'); },
+         "could not write '" + path + "': No space left on device"},
+        {"Size", Call::kGetSize, EOVERFLOW, [&] { IPlatformByteStream(TheFile()).Length(); },
+         "could not get the size of '" + path + "': Value too large for defined data type"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        ScopedFault fault(c.mCall, c.mErrno, Path("file.txt"));
+        try {
+            c.mOperation();
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const io_error& e) {
+            EXPECT_EQ(std::string(e.what()), c.mWhat);
+            EXPECT_EQ(e.GetPath(), TheFile().FullPath());
+            EXPECT_EQ(e.GetErrorNumber(), c.mErrno);
+            const io_error copy = e;
+            EXPECT_STREQ(copy.what(), e.what());
+        }
+    }
+    ScopedFault missing(Call::kOpenExisting, ENOENT, Path("file.txt"));
+    try {
+        IPlatformByteStream in(TheFile());
+    } catch (const file_not_found_exception& e) {
+        EXPECT_EQ(e.GetErrorNumber(), ENOENT);
+    }
+}
+
 struct FailingCall {
     const char* mName;
     Call mCall;

@@ -350,6 +350,27 @@ TEST_F(DialogSessionTest, TerminalPresenterWithoutATerminalShowsNothing) {
     testing::SetDialogTerminalPath(nullptr);
 }
 
+TEST_F(DialogSessionTest, UnknownModeIsRefusedThenShownAsUnset) {
+    struct Case {
+        const char* mValue;
+        std::string mRefusal;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"Fail", "VELMORA_DIALOGS=Fail is not one of fail, tty: the dialog is shown on stderr\n"},
+        {"none", "VELMORA_DIALOGS=none is not one of fail, tty: the dialog is shown on stderr\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mValue);
+        ASSERT_EQ(::setenv("VELMORA_DIALOGS", c.mValue, 1), 0);
+        gLog = ProcLog();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Run(), 1);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.mRefusal + "Opened | Hello there | [One] [Two]\n");
+    }
+    ::unsetenv("VELMORA_DIALOGS");
+}
+
 TEST(MulDivTest, RoundsHalfAwayFromZero) {
     struct Case {
         std::int32_t mNumber, mNumerator, mDenominator, mResult;

@@ -125,6 +125,47 @@ TEST_F(PropListUtilsTest, WhatCannotBeParsedRaisesTheParseError) {
     EXPECT_EQ(PropMapDocument(list), before);
 }
 
+// The key says only that parsing failed; the values name the file and the reason.
+TEST_F(PropListUtilsTest, TheParseErrorCarriesTheFileAndTheReason) {
+    Write("empty.prop.map", "");
+    Write("truncated.prop.map", "<prop.map version='4'>\n<prop.list>\n<prop.pair>\n<key>k</ke");
+    Write("text.prop.map", "launchCount = 3\n");
+    MakeFolder("folder.prop.map");
+    const struct {
+        const char* mName;
+        UTF16String mPath;
+        std::string mReason;
+    } cases[] = {
+        {"Missing", Path("missing.prop.map"), "No such file or directory"},
+        {"Folder", Path("folder.prop.map"), "Is a directory"},
+        {"Empty", Path("empty.prop.map"), "not well-formed (no element found) at line 1, column 0"},
+        {"Truncated", Path("truncated.prop.map"), "not well-formed (unclosed token) at line 4, column 6"},
+        {"PlainText", Path("text.prop.map"), "not well-formed (syntax error) at line 1, column 0"},
+        {"NotAFileURL", u"http://host/x.prop.map"_u16, "not a local file URL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        mErrors.Clear();
+        PropList list;
+        LoadPropList(c.mPath, list);
+        ASSERT_EQ(mErrors.ErrorCount(), 1u);
+        const auto values = mErrors.Errors()[0].mValues;
+        EXPECT_EQ(values[0].mType, config::ReplacementValue::kString);
+        EXPECT_EQ(values[0].mString, c.mPath);
+        EXPECT_EQ(values[1].mType, config::ReplacementValue::kString);
+        EXPECT_EQ(Narrow(values[1].mString), c.mReason);
+    }
+
+    // A document in memory has no file to name.
+    mErrors.Clear();
+    PropList list;
+    ReadPropList("<prop.map>"_u8, list);
+    ASSERT_EQ(mErrors.ErrorCount(), 1u);
+    EXPECT_EQ(mErrors.Errors()[0].mValues[0].mType, config::ReplacementValue::kNone);
+    EXPECT_EQ(Narrow(mErrors.Errors()[0].mValues[1].mString),
+              "not well-formed (no element found) at line 1, column 10");
+}
+
 TEST_F(PropListUtilsTest, ANewerVersionIsReportedAndReadWhenTheManagerReturns) {
     const std::string newer = velmora::testing::PropMapAround(
         "<prop.list>\n<prop.pair>\n<key>k</key>\n<true/>\n</prop.pair>\n</prop.list>\n", "5");

@@ -9,10 +9,10 @@
 namespace velmora::debug {
 
 /// Collects text in a buffer inside the object and writes it to the debugger's output (stderr
-/// when a debugger is attached or VELMORA_DEBUG_OUTPUT is set, nowhere otherwise), bypassing the
-/// trace manager and the log file. Text goes out in pieces of 511 UTF-16 units while it comes
-/// (510 where the 511th would be the first half of a surrogate pair), and the rest when the
-/// stream is destroyed; no line end is added. Neither the operators nor the output use the heap
+/// when a debugger is attached or VELMORA_DEBUG_OUTPUT is neither unset, "" nor "0", nowhere
+/// otherwise), bypassing the trace manager and the log file. Text goes out in pieces of 511
+/// UTF-16 units while it comes (510 where the 511th would be the first half of a surrogate
+/// pair), and the rest when the stream is destroyed; no line end is added. Neither the operators nor the output use the heap
 /// or take a lock, so a stream on the stack is safe where allocating is not. A stream belongs to
 /// one thread; streams on separate threads need no lock.
 class VELMORA_API SafeTraceStream {

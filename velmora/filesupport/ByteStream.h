@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -18,7 +19,8 @@
 
 namespace velmora::filesupport::impl {
 struct ByteStreamWindow;
-}
+struct StreamFailure;
+}  // namespace velmora::filesupport::impl
 
 /// Byte streams read and write raw bytes at 64-bit positions. Concrete streams adapt memory,
 /// other streams or files; they are not thread-safe, one thread uses a stream at a time. Streams
@@ -34,23 +36,53 @@ namespace velmora::filesupport {
 
 /// Every failure of a byte stream; thrown by value, caught by reference. Raised by itself for an
 /// operation a stream does not support, a value the format cannot carry and a stream built with
-/// sizes it cannot work with. Like its subclasses it carries no data and no text of its own:
-/// what() is std::exception's.
+/// sizes it cannot work with. what() says in a short English text what failed; copies share
+/// their text, so copying never throws.
 class VELMORA_API byte_stream_exception : public std::exception {
 public:
+    /// what() is a general text for an operation the stream does not support.
+    byte_stream_exception() noexcept;
+    /// inWhat becomes what(); it must stay valid for the life of the exception (a static text)
+    /// and is not copied.
+    explicit byte_stream_exception(const char* inWhat) noexcept;
     ~byte_stream_exception() override;
+
+    const char* what() const noexcept override;
+
+protected:
+    /// A failure on the file at inPath: what() is "could not <inOperation> '<path>': <the OS's
+    /// text for inErrorNumber>".
+    byte_stream_exception(const UTF16String& inPath, const char* inOperation, int inErrorNumber);
+
+    const impl::StreamFailure* Failure() const noexcept { return mFailure.get(); }
+
+private:
+    const char* mWhat;
+    std::shared_ptr<const impl::StreamFailure> mFailure;  // null unless built with a path
 };
 
 /// A read at or past the end of the data, or a position beyond it where a stream refuses one.
 class VELMORA_API eof_error : public byte_stream_exception {
 public:
+    eof_error() noexcept;
     ~eof_error() override;
 };
 
-/// A failed platform read, write, seek, size query or open.
+/// A failed platform read, write, seek, size query or open. Those of the platform file streams
+/// name the file and carry the OS's error number.
 class VELMORA_API io_error : public byte_stream_exception {
 public:
+    /// Without a file: what() is a general text.
+    io_error() noexcept;
+    /// The failure of inOperation (a verb: "open", "read", "write") on the file at inPath with
+    /// the OS's error number inErrorNumber (errno on Linux).
+    io_error(const UTF16String& inPath, const char* inOperation, int inErrorNumber);
     ~io_error() override;
+
+    /// The file's path; empty when none was given.
+    const UTF16String& GetPath() const noexcept;
+    /// The OS's error number; 0 when none was given.
+    int GetErrorNumber() const noexcept;
 };
 
 /// What every stream has: user slots addressed by index and callbacks run at destruction, as in

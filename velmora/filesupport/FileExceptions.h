@@ -9,11 +9,12 @@
 
 #include <exception>
 
-/// Each exception carries the File or Dir concerned (a copy), for renames the new name, and a
-/// message key fixed by its class. what() is that key whole, "$$$/" and default text included,
-/// with "@0" (the path) and "@1" (the new name) left for whoever shows the message to fill with
-/// FullPath() and GetNewName(). Catch by base class: file_exception or dir_exception.
-/// Plain values; copies are deep.
+/// Each exception carries the File or Dir concerned (a copy), for renames the new name, a
+/// message key fixed by its class and, when the OS gave one, the OS's error number. what() is
+/// that key whole, "$$$/" and default text included, with "@0" (the path) and "@1" (the new
+/// name) left for whoever localises the message to fill with FullPath() and GetNewName();
+/// Describe() is the default text filled in, with the OS's reason. Catch by base class:
+/// file_exception or dir_exception. Plain values; copies are deep.
 namespace velmora::filesupport {
 
 /// Any failure of a file operation; the general key unless a subclass passes its own.
@@ -26,9 +27,19 @@ public:
     const File& GetFile() const noexcept { return mFile; }
     const char* what() const noexcept override;
 
+    /// The OS's error number of the failure (errno on Linux); 0 when none is known.
+    int GetErrorNumber() const noexcept { return mErrorNumber; }
+    void SetErrorNumber(int inErrorNumber) noexcept { mErrorNumber = inErrorNumber; }
+
+    /// The key's default text with "@0" the path and "@1" the new name, then the OS's text for
+    /// GetErrorNumber() in parentheses when there is one: "The file '/a/b' could not be found.
+    /// (No such file or directory)".
+    UTF16String Describe() const;
+
 private:
     File mFile;
     const char* mKey;
+    int mErrorNumber = 0;
 };
 
 /// The file is missing from an existing folder.
@@ -98,9 +109,15 @@ public:
     const Dir& GetDir() const noexcept { return mDir; }
     const char* what() const noexcept override;
 
+    /// As file_exception's.
+    int GetErrorNumber() const noexcept { return mErrorNumber; }
+    void SetErrorNumber(int inErrorNumber) noexcept { mErrorNumber = inErrorNumber; }
+    UTF16String Describe() const;
+
 private:
     Dir mDir;
     const char* mKey;
+    int mErrorNumber = 0;
 };
 
 /// The folder is missing from an existing parent.

@@ -15,10 +15,14 @@
 /// the error funnel (config::ThrowError, domain 104): no factory installed gives
 /// kErrorMissingParserFactory (21), a document that cannot be read kErrorParsingPropertiesList
 /// (22), and a newer version kErrorVersionGreaterThan (20) from the reader; what the caller then
-/// sees is the host's ErrorManager's choice. A load merges into the list: keys the document
-/// names are set, all others kept, and what was read before a failure stays. Saves replace the
-/// file whole: either the old file stays or the complete new one is there. Each call runs on the
-/// caller's thread; the list must not be used by another thread meanwhile.
+/// sees is the host's ErrorManager's choice. With 21 and 22 the first value is the path or URL
+/// that LoadPropList was given (none for ReadPropList), and with 22 the second says why the
+/// parse failed ("No such file or directory", "not well-formed (syntax error) at line 1,
+/// column 0") when the library's own parser tells it; the keys hold no placeholder for them.
+/// A load merges into the list: keys the document names are set, all others kept, and what was
+/// read before a failure stays. Saves replace the file whole: either the old file stays or the
+/// complete new one is there. Each call runs on the caller's thread; the list must not be used
+/// by another thread meanwhile.
 namespace velmora::proplist::utils {
 
 /// Reads the document at a file path or a file:// URL into ioList. Without a factory it raises

@@ -138,7 +138,8 @@ public:
 /// before (null when it was the default). Null restores the default, which writes the dialog's
 /// text as one line to stderr and presses its default button, never waiting (a dialog with no
 /// default button or several, such as the assert dialog, is then not shown: -1); with
-/// VELMORA_DIALOGS set to "fail" it shows nothing (-1), and set to "tty" it asks on /dev/tty. The
+/// VELMORA_DIALOGS set to "fail" it shows nothing (-1), and set to "tty" it asks on /dev/tty;
+/// any other non-empty value is refused with a line on stderr and then acts as unset. The
 /// library shares ownership with every dialog still using it. Thread-safe.
 VELMORA_API std::shared_ptr<DialogPresenter> SetDialogPresenter(std::shared_ptr<DialogPresenter> inPresenter);
 

@@ -12,8 +12,10 @@
 #include "velmora/utility/UTFConversion.h"
 
 #include "debug/src/TraceLine.h"
+#include "platform/FileSystem.h"
 #include "platform/SaxReader.h"
 #include "xml/src/AttributeMapFiller.h"
+#include "xml/src/ParseFailure.h"
 
 namespace velmora::xml {
 namespace {
@@ -59,6 +61,38 @@ const char* FailureName(platform::sax::Status inStatus) {
     }
 }
 
+thread_local std::string tLastFailure;
+
+// The words of LastParseFailure for a parse that failed on the document itself; empty otherwise.
+std::string ReasonOf(const platform::sax::Result& inResult) {
+    using platform::sax::Status;
+    switch (inResult.mStatus) {
+        case Status::kOpenFailed:
+        case Status::kReadFailed:
+            return platform::fs::NativeErrorText(inResult.mNativeError);
+        case Status::kNotWellFormed:
+        case Status::kLimitExceeded: {
+            std::string reason = FailureName(inResult.mStatus);
+            if (inResult.mMessage != nullptr) reason += std::string(" (") + inResult.mMessage + ")";
+            return reason + " at line " + std::to_string(inResult.mLine) + ", column " +
+                   std::to_string(inResult.mColumn);
+        }
+        case Status::kUnsupportedURL:
+            return FailureName(inResult.mStatus);
+        default:
+            return {};
+    }
+}
+
+// Kept before anything can throw, so a failed trace cannot lose the reason.
+void RecordFailure(const platform::sax::Result& inResult) noexcept {
+    try {
+        tLastFailure = ReasonOf(inResult);
+    } catch (...) {
+        tLastFailure.clear();
+    }
+}
+
 // A parse that failed on the document itself leaves a trace line, since its status alone
 // does not say where or why. A handler's exception and a lack of memory report themselves.
 // inSource() names what was parsed.
@@ -96,6 +130,10 @@ XMLParseStatus StatusOf(const platform::sax::Result& inResult) {
 
 }  // namespace
 
+const std::string& impl::LastParseFailure() noexcept { return tLastFailure; }
+
+void impl::ClearParseFailure() noexcept { tLastFailure.clear(); }
+
 std::unique_ptr<AbstractDocParser> MSXMLParserFactory::GetParser(std::unique_ptr<AbstractParseHandler>& ioHandler) {
     return std::make_unique<MSXMLParseHandler>(ioHandler);
 }
@@ -107,6 +145,7 @@ XMLParseStatus MSXMLParseHandler::ParseDocument(const UTF16String& inPathOrURL) 
     if (!mHandler) return kXMLParseStatus_Failed;
     EventForwarder forwarder(*mHandler);
     const platform::sax::Result result = platform::sax::Reader(forwarder).ParseFile(inPathOrURL);
+    RecordFailure(result);
     TraceFailure(result, [&] {
         const UTF8String path = utility::UTF16to8(inPathOrURL);
         return "\"" + std::string(path.begin(), path.end()) + "\"";
@@ -118,6 +157,7 @@ XMLParseStatus MSXMLParseHandler::ParseBuffer(const UTF8String& inDocument) {
     if (!mHandler) return kXMLParseStatus_Failed;
     EventForwarder forwarder(*mHandler);
     const platform::sax::Result result = platform::sax::Reader(forwarder).ParseMemory(inDocument);
+    RecordFailure(result);
     TraceFailure(result, [&] { return "a document of " + std::to_string(inDocument.size()) + " bytes in memory"; });
     return StatusOf(result);
 }
