@@ -21,7 +21,7 @@ namespace velmora::platform::assoc {
 /// "mimeapps.list" files and the "mimeinfo.cache" files: the first installed one of any list's
 /// "[Default Applications]", else the first installed one of the "[Added Associations]" and
 /// caches in precedence order, less what a "[Removed Associations]" of the same or a higher
-/// list removed. A type without an application takes that of the nearest type it is a
+/// list removed; a desktop's own "<desktop>-mimeapps.list" gives defaults only. A type without an application takes that of the nearest type it is a
 /// subclass of (the "subclasses" files). A desktop id may name a file in a folder below
 /// "applications" ("kde4-x.desktop" for kde4/x.desktop). The application's desktop file gives
 /// the program of its Exec line (looked up on PATH when it names no folder) and the arguments.

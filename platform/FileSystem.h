@@ -131,10 +131,16 @@ struct TreeFailure {
 /// empty path and the root of the file system, however spelled, with kAccessDenied.
 Status RemoveTree(PathView inFolder, TreeFailure& outFailure);
 
+/// Who may enter a folder that MakeDir creates.
+enum class FolderAccess : std::uint8_t {
+    kUmask,      ///< as the process's umask allows
+    kOwnerOnly,  ///< its owner alone (0700), whatever the umask
+};
+
 /// Creates one folder (its parent must exist). Fails with kAlreadyExists when a folder of that
-/// name exists already, and with kFileExists when a file, a device or a link that does not lead
-/// to a folder has the name.
-Status MakeDir(PathView inPath);
+/// name exists already (which keeps its own access), and with kFileExists when a file, a device
+/// or a link that does not lead to a folder has the name.
+Status MakeDir(PathView inPath, FolderAccess inAccess = FolderAccess::kUmask);
 
 /// Renames inFrom to inTo, which may lie in another folder of the same file system. Never
 /// replaces anything: an existing inTo, even an empty folder, fails with kAlreadyExists and both

@@ -49,6 +49,8 @@ public:
 
 private:
     friend Status Create(std::string_view inName, std::uint64_t inSize, SharedMemoryObject& outObject);
+    friend Status CreateOrOpen(std::string_view inName, std::uint64_t inSize, SharedMemoryObject& outObject,
+                               bool& outCreated);
     friend Status Open(std::string_view inName, SharedMemoryObject& outObject);
     friend Status Map(const SharedMemoryObject& inObject, bool inWritable, View& outView);
 
@@ -65,6 +67,13 @@ private:
 /// not fit a file name. On success outObject (closed first) holds the new object; on failure it
 /// is left as it was.
 Status Create(std::string_view inName, std::uint64_t inSize, SharedMemoryObject& outObject);
+
+/// Creates the object inName as Create does or, while it exists and has a holder, opens it, in
+/// one step: a last holder closing meanwhile cannot make both fail. outCreated tells which; it
+/// and outObject are written only on success. Fails as Create does, except that a held object
+/// is no failure.
+Status CreateOrOpen(std::string_view inName, std::uint64_t inSize, SharedMemoryObject& outObject,
+                    bool& outCreated);
 
 /// Opens the existing object inName. Fails with kFileNotFound when there is none (or only one
 /// that no holder keeps: it is removed), and as Create does for the name. outObject as for

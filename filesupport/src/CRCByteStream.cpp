@@ -9,14 +9,15 @@ OCRCByteStream::OCRCByteStream(OByteStream& ioNext) : mNext(ioNext), mRegister(i
 
 OCRCByteStream::~OCRCByteStream() = default;
 
+// Summed only once passed on, so a byte put again after a failure is not summed twice.
 void OCRCByteStream::Put(unsigned char inByte) {
-    mRegister = impl::Crc32UpdateByte(mRegister, inByte);
     mNext.Put(inByte);
+    mRegister = impl::Crc32UpdateByte(mRegister, inByte);
 }
 
 void OCRCByteStream::WriteBlock(const unsigned char* inBuffer, std::uint32_t inCount) {
-    mRegister = impl::Crc32Update(mRegister, inBuffer, inCount);
     mNext.WriteBlock(inBuffer, inCount);
+    mRegister = impl::Crc32Update(mRegister, inBuffer, inCount);
 }
 
 void OCRCByteStream::CurPos(unsigned long long inPosition) { mNext.CurPos(inPosition); }

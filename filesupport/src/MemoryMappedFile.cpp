@@ -67,9 +67,11 @@ void MemoryMappedFile::Init() {
     auto mapping = std::make_unique<impl::SharedMapping>();
     const std::string_view name = PlatformName(mName);
     bool open = false;
-    if ((mFlags & kCreate) != 0 && shm::Create(name, mSize, mapping->mObject).Ok()) {
-        open = true;
-        mFlags |= kCreatedHere;
+    if ((mFlags & kCreate) != 0) {
+        // One step, so a holder's last close between a create and an open cannot fail both.
+        bool created = false;
+        open = shm::CreateOrOpen(name, mSize, mapping->mObject, created).Ok();
+        if (created) mFlags |= kCreatedHere;
     }
     if (!open) open = shm::Open(name, mapping->mObject).Ok();
     if (!open && (mFlags & kWritableOpenOnce) == 0) open = shm::Open(name, mapping->mObject).Ok();

@@ -1,6 +1,8 @@
 // PackBits coding over byte streams.
 #include "velmora/filesupport/RLEByteStream.h"
 
+#include <utility>
+
 namespace velmora::filesupport {
 namespace {
 
@@ -18,26 +20,25 @@ ORLEByteStream::ORLEByteStream(OByteStream& ioDestination) : mDestination(ioDest
 ORLEByteStream::~ORLEByteStream() = default;
 
 void ORLEByteStream::Put(unsigned char inByte) {
-    // A full packet is still pending only when the destination threw while taking it.
-    if (mCount == kMaxPacket) WritePacket();
+    unsigned char* const pending = mPacket + 1;
     if (mCount == 0) {
-        mPending[0] = inByte;
+        pending[0] = inByte;
         mCount = 1;
         mRun = true;
         return;
     }
     if (mRun) {
-        if (inByte == mPending[0]) {
+        if (inByte == pending[0]) {
             ++mCount;
         } else if (mCount == 1) {
             mRun = false;
-            mPending[mCount++] = inByte;
+            pending[mCount++] = inByte;
         } else {
             WritePacket();
-            mPending[0] = inByte;
+            pending[0] = inByte;
             mCount = 1;
         }
-    } else if (mCount > 2 && inByte == mPending[mCount - 1] && inByte == mPending[mCount - 2]) {
+    } else if (mCount > 2 && inByte == pending[mCount - 1] && inByte == pending[mCount - 2]) {
         // The last two literals and this byte become a run of three.
         mCount -= 2;
         try {
@@ -46,13 +47,20 @@ void ORLEByteStream::Put(unsigned char inByte) {
             mCount += 2;
             throw;
         }
-        mPending[0] = inByte;
+        pending[0] = inByte;
         mCount = 3;
         mRun = true;
     } else {
-        mPending[mCount++] = inByte;
+        pending[mCount++] = inByte;
     }
-    if (mCount == kMaxPacket) WritePacket();
+    if (mCount == kMaxPacket) {
+        try {
+            WritePacket();
+        } catch (...) {
+            --mCount;  // inByte was not taken, so putting it again goes on as before
+            throw;
+        }
+    }
 }
 
 void ORLEByteStream::CurPos(unsigned long long) { throw byte_stream_exception(kNoPosition); }
@@ -66,13 +74,11 @@ void ORLEByteStream::Flush() {
 void ORLEByteStream::WritePacket() {
     // A header with no data would make a reader take the next packet's header as data.
     if (mCount == 0) return;
-    if (mRun && mCount > 1) {
-        mDestination.Put(static_cast<unsigned char>(1 - mCount));
-        mDestination.WriteBlock(mPending, 1);
-    } else {
-        mDestination.Put(static_cast<unsigned char>(mCount - 1));
-        mDestination.WriteBlock(mPending, static_cast<std::uint32_t>(mCount));
-    }
+    // Header and data leave in one block: a destination that refuses it has taken no header
+    // that a second attempt would repeat.
+    const bool run = mRun && mCount > 1;
+    mPacket[0] = static_cast<unsigned char>(run ? 1 - mCount : mCount - 1);
+    mDestination.WriteBlock(mPacket, static_cast<std::uint32_t>(run ? 2 : mCount + 1));
     mCount = 0;
 }
 
@@ -81,19 +87,22 @@ IRLEByteStream::IRLEByteStream(IByteStream& ioSource) : mSource(ioSource) {}
 IRLEByteStream::~IRLEByteStream() = default;
 
 unsigned char IRLEByteStream::Get() {
-    if (mLiteralCount == 0 && mRepeatCount == 0) {
+    if (mLiteralCount == 0 && mRepeatCount == 0 && mUnreadRun == 0) {
         unsigned char header = 0;
         do {
             header = mSource.Get();
         } while (header == kSkippedHeader);
         const int value = SignedHeader(header);
         if (value < 0) {
-            // Read before counting, so a source that fails here leaves no stale repeats behind.
-            mRepeatByte = mSource.Get();
-            mRepeatCount = 1 - value;
+            mUnreadRun = 1 - value;
         } else {
             mLiteralCount = value + 1;
         }
+    }
+    if (mUnreadRun > 0) {
+        // Kept apart until its byte is read, so a source that fails here loses no header.
+        mRepeatByte = mSource.Get();
+        mRepeatCount = std::exchange(mUnreadRun, 0);
     }
     if (mLiteralCount > 0) {
         const unsigned char byte = mSource.Get();

@@ -3,8 +3,10 @@
 
 #include "velmora/config/ClientIdentity.h"
 #include "velmora/filesupport/Dir.h"
+#include "velmora/filesupport/FileExceptions.h"
 
 #include "filesupport/src/PathParts.h"
+#include "platform/FileSystem.h"
 #include "platform/Folders.h"
 
 #include <mutex>
@@ -13,6 +15,7 @@ namespace velmora::filesupport {
 namespace {
 
 namespace folders = platform::folders;
+namespace fs = platform::fs;
 
 // First queries may come from several threads at once; one lock keeps every value whole.
 struct Store {
@@ -63,6 +66,12 @@ void Override(Value Store::*inMember, const Value& inValue) {
     store.*inMember = inValue;
 }
 
+// The preferences hold the log and the stores, so each level made for them is the user's alone.
+void CreatePrivateLevel(const Dir& inFolder) {
+    const fs::Status status = fs::MakeDir(inFolder.FullPath(), fs::FolderAccess::kOwnerOnly);
+    if (!status.Ok() && status.mError != fs::Error::kAlreadyExists) throw dir_exception(inFolder);
+}
+
 // Only a folder that is there counts; one named but missing falls back like a failure.
 Dir KnownFolderOrAppDir(folders::FolderId inId) {
     folders::KnownFolderResult found = folders::KnownFolder(inId);
@@ -92,7 +101,7 @@ Dir Dir::PrefDir() {
     for (const UTF16String* level :
          {&config::GetCompanyName(), &config::GetClientName(), &config::GetClientInternalVersion()}) {
         folder = Dir(folder, *level);
-        folder.Create();
+        CreatePrivateLevel(folder);
     }
     return folder;
 }

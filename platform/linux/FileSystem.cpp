@@ -324,10 +324,12 @@ Status RemoveTree(PathView inFolder, TreeFailure& outFailure) {
     return {};
 }
 
-Status MakeDir(PathView inPath) {
+Status MakeDir(PathView inPath, FolderAccess inAccess) {
     std::string native;
     if (!ToNativePath(inPath, native)) return Refused();
-    if (impl::Attempt(Call::kMakeDir, inPath, [&] { return ::mkdir(native.c_str(), 0777); }) == 0) return {};
+    // A umask only takes bits away, so 0700 never grows beyond the owner.
+    const mode_t mode = inAccess == FolderAccess::kOwnerOnly ? 0700 : 0777;
+    if (impl::Attempt(Call::kMakeDir, inPath, [&] { return ::mkdir(native.c_str(), mode); }) == 0) return {};
     if (errno != EEXIST) return LastFailure(native);
     return {IsFolder(native) ? Error::kAlreadyExists : Error::kFileExists, EEXIST};
 }

@@ -183,8 +183,13 @@ void SharedMemoryObject::Close() noexcept {
     ::close(probe);
 }
 
-Status Create(std::string_view inName, std::uint64_t inSize, SharedMemoryObject& outObject) {
-    std::string name(inName);  // copied first: once the object is made nothing may throw
+namespace {
+
+// Create, and with inOpenHeld the open of an object that has a holder, under one hold of the
+// name lock: no last close can slip in between finding the object and opening it. outHandle
+// holds the object on success.
+Status CreateUnderLock(std::string_view inName, std::uint64_t inSize, bool inOpenHeld, int& outHandle,
+                       bool& outCreated) {
     Names names;
     if (const Status status = NamesFor(inName, names); !status.Ok()) return status;
     if (inSize == 0 || inSize > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
@@ -204,7 +209,8 @@ Status Create(std::string_view inName, std::uint64_t inSize, SharedMemoryObject&
                 lock.RemoveFile();
                 return failure;
             }
-            outObject = SharedMemoryObject(handle, std::move(name));
+            outHandle = handle;
+            outCreated = true;
             return {};
         }
         if (errno != EEXIST) {
@@ -217,12 +223,47 @@ Status Create(std::string_view inName, std::uint64_t inSize, SharedMemoryObject&
             if (errno == ENOENT) continue;  // removed by a program that ignores the lock
             return Failure(names);
         }
-        const bool held = HasHolders(existing);
+        if (HasHolders(existing)) {
+            if (!inOpenHeld) {
+                ::close(existing);
+                return {Error::kAlreadyExists, EEXIST};
+            }
+            if (!Hold(existing)) {
+                const Status failure = Failure(names);
+                ::close(existing);
+                return failure;
+            }
+            outHandle = existing;
+            outCreated = false;
+            return {};
+        }
         ::close(existing);
-        if (held) return {Error::kAlreadyExists, EEXIST};
         ::shm_unlink(names.mObject.c_str());
     }
     return {Error::kAlreadyExists, EEXIST};
+}
+
+}  // namespace
+
+Status Create(std::string_view inName, std::uint64_t inSize, SharedMemoryObject& outObject) {
+    std::string name(inName);  // copied first: once the object is made nothing may throw
+    int handle = -1;
+    bool created = false;
+    const Status status = CreateUnderLock(inName, inSize, false, handle, created);
+    if (status.Ok()) outObject = SharedMemoryObject(handle, std::move(name));
+    return status;
+}
+
+Status CreateOrOpen(std::string_view inName, std::uint64_t inSize, SharedMemoryObject& outObject,
+                    bool& outCreated) {
+    std::string name(inName);
+    int handle = -1;
+    bool created = false;
+    const Status status = CreateUnderLock(inName, inSize, true, handle, created);
+    if (!status.Ok()) return status;
+    outObject = SharedMemoryObject(handle, std::move(name));
+    outCreated = created;
+    return status;
 }
 
 Status Open(std::string_view inName, SharedMemoryObject& outObject) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -236,11 +237,13 @@ std::optional<std::string> CommandOfApplication(const std::vector<std::string>& 
     return std::nullopt;
 }
 
-// One association file: a mimeapps.list or a mimeinfo.cache.
+// One association file: a mimeapps.list, a desktop's own one or a mimeinfo.cache.
 struct AssociationFile {
+    enum class Kind : std::uint8_t { kList, kDesktopList, kCache };
     impl::KeyFile mFile;
-    bool mIsCache = false;
+    Kind mKind = Kind::kList;
 };
+using Kind = AssociationFile::Kind;
 
 // Every association file that can be read, highest precedence first: the mimeapps.list files
 // of the config folders, then per data folder its applications/ lists and its cache, each
@@ -251,42 +254,46 @@ std::vector<AssociationFile> AssociationFiles(const std::vector<std::string>& in
         for (char& byte : desktop) byte = impl::LowerASCII(byte);
     std::vector<AssociationFile> files;
     std::string text;
-    const auto add = [&](const std::string& inPath, bool inIsCache) {
+    const auto add = [&](const std::string& inPath, Kind inKind) {
         AssociationFile file;
-        file.mIsCache = inIsCache;
+        file.mKind = inKind;
         if (ReadFileBytes(inPath, text) && file.mFile.Parse(text)) files.push_back(std::move(file));
     };
     const auto addLists = [&](const std::string& inFolder) {
-        for (const std::string& desktop : desktops) add(inFolder + "/" + desktop + "-mimeapps.list", false);
-        add(inFolder + "/mimeapps.list", false);
+        for (const std::string& desktop : desktops)
+            add(inFolder + "/" + desktop + "-mimeapps.list", Kind::kDesktopList);
+        add(inFolder + "/mimeapps.list", Kind::kList);
     };
     for (const std::string& folder : ConfigFolders()) addLists(folder);
     for (const std::string& folder : inDataFolders) {
         addLists(folder + "/applications");
-        add(folder + "/applications/mimeinfo.cache", true);
+        add(folder + "/applications/mimeinfo.cache", Kind::kCache);
     }
     return files;
 }
 
 // The application for one MIME type: the first installed default of any list, else the first
 // installed associated one, where an id removed by a file does not count in that file's cache
-// or in any file of lower precedence.
+// or in any file of lower precedence. A desktop's own list gives defaults only: associations
+// are added and removed for every desktop at once.
 std::optional<std::string> CommandForType(const std::vector<std::string>& inDataFolders,
                                           const std::vector<AssociationFile>& inFiles,
                                           const std::string& inType) {
     for (const AssociationFile& file : inFiles) {
-        if (file.mIsCache) continue;
+        if (file.mKind == Kind::kCache) continue;
         for (const std::string& id : file.mFile.StringList("Default Applications", inType))
             if (std::optional<std::string> command = CommandOfApplication(inDataFolders, id)) return command;
     }
     std::vector<std::string> removed;
     for (const AssociationFile& file : inFiles) {
+        if (file.mKind == Kind::kDesktopList) continue;
+        const bool isCache = file.mKind == Kind::kCache;
         for (const std::string& id :
-             file.mFile.StringList(file.mIsCache ? "MIME Cache" : "Added Associations", inType)) {
+             file.mFile.StringList(isCache ? "MIME Cache" : "Added Associations", inType)) {
             if (std::find(removed.begin(), removed.end(), id) != removed.end()) continue;
             if (std::optional<std::string> command = CommandOfApplication(inDataFolders, id)) return command;
         }
-        if (!file.mIsCache) {
+        if (!isCache) {
             for (std::string& id : file.mFile.StringList("Removed Associations", inType))
                 removed.push_back(std::move(id));
         }

@@ -95,11 +95,30 @@ TEST(CRCOutputTest, BlocksAndPositionsGoToTheNextStreamUnchanged) {
     EXPECT_EQ(crc.Value(), ReferenceCrc(BytesOf("1234567895")));
 }
 
-TEST(CRCOutputTest, AByteTheNextStreamRefusedIsSummedAlready) {
-    MemoryOutput sink(0);
-    OCRCByteStream crc(sink);
-    EXPECT_THROW(crc.Put('a'), eof_error);
-    EXPECT_EQ(crc.Value(), ReferenceCrc(BytesOf("a")));
+TEST(CRCOutputTest, WhatTheNextStreamRefusedIsSummedOnlyWhenWrittenAgain) {
+    const Bytes digits = BytesOf("123456789");
+    // A Put, a block, a Put: the failure comes at each of the three.
+    for (int at = 0; at < 3; ++at) {
+        SCOPED_TRACE("failing write " + std::to_string(at));
+        MemoryOutput sink;
+        sink.FailWrite(at);
+        OCRCByteStream crc(sink);
+        int failures = 0;
+        const auto again = [&](const auto& inStep) {
+            try {
+                inStep();
+            } catch (const io_error&) {
+                ++failures;
+                inStep();
+            }
+        };
+        again([&] { crc.Put(digits[0]); });
+        again([&] { crc.WriteBlock(digits.data() + 1, 7); });
+        again([&] { crc.Put(digits[8]); });
+        EXPECT_EQ(failures, 1);
+        EXPECT_EQ(sink.Written(), digits);
+        EXPECT_EQ(crc.Value(), 0xCBF43926u);
+    }
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(MemoryMappedFileRetryTest, AFailedOpenIsTriedAgainUnlessAskedNotTo) {
         {"SecondOpenInInit", M::kWritable, false, true, 0},
         {"NoSecondOpen", M::kWritableOpenOnce, false, false, 1},
         {"NoSecondOpenButARetry", M::kWritableOpenOnce, true, true, 1},
-        {"CreateFindsItAndOpensTheSecondTime", M::kCreate | M::kWritable, false, true, 0},
+        {"CreateOpensTheBlockItFinds", M::kCreate | M::kWritable, false, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mLabel);

@@ -76,27 +76,53 @@ TEST(RLEOutputTest, EncodesRunsAndLiteralsAsPackBits) {
     }
 }
 
-TEST(RLEOutputTest, EachPacketIsOneHeaderPutAndOneBlock) {
+TEST(RLEOutputTest, EachPacketLeavesInOneBlock) {
     MemoryOutput out;
     ORLEByteStream rle(out);
     for (const unsigned char b : {0x41, 0x42, 0x42, 0x42}) rle.Put(b);
     rle.Flush();
     rle.Flush();  // nothing left: writes nothing
     rle.WritePacket();
-    EXPECT_EQ(out.Calls(), (Calls{"put", "write 1", "put", "write 1"}));
+    EXPECT_EQ(out.Calls(), (Calls{"write 2", "write 2"}));
 }
 
-TEST(RLEOutputTest, AFullPacketTheDestinationRefusedLeavesBeforeTheNextByte) {
-    MemoryOutput out;
-    ORLEByteStream rle(out);
-    const Bytes literal = Distinct(128);
-    for (std::size_t i = 0; i < 127; ++i) rle.Put(literal[i]);
-    out.FailBlocks(1);
-    EXPECT_THROW(rle.Put(literal[127]), io_error);
-    rle.Put(0xEE);
-    rle.Flush();
-    // The refused attempt got as far as its header.
-    EXPECT_EQ(Hex(out.Written()), "7F 7F " + Hex(literal) + " 00 EE");
+// Calls inStep again after each io_error, as a caller that waits for its destination or
+// source to recover does; counts the failures.
+template <class Step>
+void UntilDone(int& ioFailures, const Step& inStep) {
+    for (;;) {
+        try {
+            inStep();
+            return;
+        } catch (const io_error&) {
+            ++ioFailures;
+        }
+    }
+}
+
+TEST(RLEOutputTest, AWriteRefusedAnywhereLosesNothingWhenTheByteIsPutAgain) {
+    // A run ended by another byte, a literal that ends in a run of three, a full literal and a
+    // full run: every place where a packet leaves.
+    const Bytes input =
+        Joined(Joined({0x41, 0x41, 0x41, 0x42, 0x43, 0x44, 0x45, 0x45, 0x45, 0x46}, Distinct(130)),
+               Joined(Repeated(130, 0x47), {0x48}));
+    MemoryOutput clean;
+    {
+        ORLEByteStream rle(clean);
+        for (const unsigned char b : input) rle.Put(b);
+        rle.Flush();
+    }
+    for (std::size_t at = 0; at < clean.Calls().size(); ++at) {
+        SCOPED_TRACE("failing write " + std::to_string(at));
+        MemoryOutput out;
+        out.FailWrite(static_cast<int>(at));
+        ORLEByteStream rle(out);
+        int failures = 0;
+        for (const unsigned char b : input) UntilDone(failures, [&] { rle.Put(b); });
+        UntilDone(failures, [&] { rle.Flush(); });
+        EXPECT_EQ(failures, 1);
+        EXPECT_EQ(Hex(out.Written()), Hex(clean.Written()));
+    }
 }
 
 TEST(RLEOutputTest, PositionsAreRefused) {
@@ -133,6 +159,24 @@ TEST(RLEInputTest, DecodesPacketsUntilTheSourceEnds) {
         Bytes decoded;
         EXPECT_THROW(for (;;) decoded.push_back(in.Get()), eof_error);
         EXPECT_EQ(Hex(decoded), c.mDecoded);
+    }
+}
+
+TEST(RLEInputTest, AReadFailedAnywhereLosesNothingWhenReadingGoesOn) {
+    // A skipped header, runs, literals, a one-byte literal and a longest run.
+    const Bytes coded = {0x80, 0xFD, 0x62, 0x02, 0x61, 0x62, 0x63, 0x00, 0x64, 0xFE, 0x65, 0x81, 0x66};
+    const std::string decoded = "62 62 62 62 61 62 63 64 65 65 65 " + Hex(Repeated(128, 0x66));
+    // The last position is the Get that meets the end.
+    for (std::size_t at = 0; at <= coded.size(); ++at) {
+        SCOPED_TRACE("failing get " + std::to_string(at));
+        MemoryInput source(coded);
+        source.FailGet(static_cast<int>(at));
+        IRLEByteStream in(source);
+        Bytes bytes;
+        int failures = 0;
+        EXPECT_THROW(for (;;) UntilDone(failures, [&] { bytes.push_back(in.Get()); }), eof_error);
+        EXPECT_EQ(failures, 1);
+        EXPECT_EQ(Hex(bytes), decoded);
     }
 }
 

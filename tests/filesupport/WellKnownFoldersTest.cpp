@@ -10,7 +10,9 @@
 #include "tests/support/UnitStrings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -94,6 +96,43 @@ TEST_F(WellKnownFoldersTest, PrefDirCreatesEachIdentityLevelBelowTheSettingsFold
     SetIdentity("", "B", "1.0");
     EXPECT_EQ(Dir::PrefDir(), Dir(Path("config/B/1.0")));
     EXPECT_TRUE(std::filesystem::is_directory(ConfigHome() / "B/1.0"));
+}
+
+TEST_F(WellKnownFoldersTest, EveryLevelPrefDirCreatesIsPrivate) {
+    // A umask that leaves new folders open to everyone, and no settings folder yet.
+    struct ScopedUmask {
+        mode_t mPrevious = ::umask(022);
+        ~ScopedUmask() { ::umask(mPrevious); }
+    } umask;
+    setenv("XDG_CONFIG_HOME", Native("fresh/cfg").c_str(), 1);
+    SetIdentity("A", "B", "1.0");
+    Dir::PrefDir();
+    MakeFolder("fresh/cfg/C");
+    std::filesystem::permissions(Native("fresh/cfg/C"), std::filesystem::perms(0750));
+    SetIdentity("C", "D", "2.0");
+    Dir::PrefDir();
+
+    const auto mode = [&](const char* inRelative) {
+        struct stat info {};
+        char octal[8] = "missing";
+        if (::stat(Native(inRelative).c_str(), &info) == 0)
+            std::snprintf(octal, sizeof octal, "%04o", info.st_mode & 07777);
+        return std::string(octal);
+    };
+    struct Case {
+        const char* mFolder;
+        const char* mMode;
+    };
+    // C was there already, so it stays as it was.
+    const Case cases[] = {
+        {"fresh/cfg", "0700"},         {"fresh/cfg/A", "0700"}, {"fresh/cfg/A/B", "0700"},
+        {"fresh/cfg/A/B/1.0", "0700"}, {"fresh/cfg/C", "0750"}, {"fresh/cfg/C/D", "0700"},
+        {"fresh/cfg/C/D/2.0", "0700"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mFolder);
+        EXPECT_EQ(mode(c.mFolder), c.mMode);
+    }
 }
 
 TEST_F(WellKnownFoldersTest, PrefDirThrowsForTheLevelItCannotCreate) {

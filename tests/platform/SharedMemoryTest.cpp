@@ -69,6 +69,41 @@ TEST_F(SharedMemoryObjectTest, TheObjectGoesWithItsLastHolder) {
     EXPECT_EQ(Open(name, third).mError, Error::kFileNotFound);
 }
 
+TEST_F(SharedMemoryObjectTest, CreateOrOpenCreatesOnlyWhatNobodyHolds) {
+    const std::string name = UniqueName("either");
+    SharedMemoryObject first;
+    bool created = false;
+    ASSERT_TRUE(CreateOrOpen(name, 100, first, created).Ok());
+    EXPECT_TRUE(created);
+    SetFirstByte(first, 9);
+
+    SharedMemoryObject second;
+    ASSERT_TRUE(CreateOrOpen(name, 10, second, created).Ok());
+    EXPECT_FALSE(created);
+    std::size_t length = 0;
+    EXPECT_EQ(FirstByte(second, &length), 9);
+    EXPECT_EQ(length, 100u);  // the creator's size
+
+    SharedMemoryObject refused;
+    created = true;
+    EXPECT_EQ(CreateOrOpen(UniqueName("zero"), 0, refused, created).mError, Error::kInvalidParameter);
+    EXPECT_FALSE(refused.IsOpen());
+    EXPECT_TRUE(created);  // untouched on failure
+    first.Close();
+    second.Close();
+    EXPECT_FALSE(Exists(ObjectPath(name)));
+
+    velmora::testing::ChildProcess child([&] {
+        SharedMemoryObject object;
+        bool made = false;
+        return CreateOrOpen(name, 64, object, made).Ok() && made ? 0 : 1;  // ends holding it
+    });
+    ASSERT_EQ(child.Wait(), 0);
+    SharedMemoryObject fresh;
+    ASSERT_TRUE(CreateOrOpen(name, 32, fresh, created).Ok());
+    EXPECT_TRUE(created) << "a block nobody holds any more is replaced, not opened";
+}
+
 TEST_F(SharedMemoryObjectTest, EscapedNamesNeverMeet) {
     const std::string base = UniqueName("");
     const std::string names[] = {base + "a/b", base + "a%2Fb", base + "a\\b", base + "a%5Cb", base + "a%b"};

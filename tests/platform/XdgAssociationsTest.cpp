@@ -188,6 +188,23 @@ TEST_F(XdgAssociationsTest, AddedAssociationsCountAfterEveryDefaultAndRemovalsHi
     EXPECT_EQ(Command(".txt"), "\"" + Bin("editor") + "\"");
 }
 
+TEST_F(XdgAssociationsTest, ADesktopsOwnListsGiveDefaultsOnly) {
+    mDatabase->Program("bin/editor");
+    mDatabase->Application("viewer.desktop", "viewer");
+    mDatabase->Application("editor.desktop", "editor");
+    mDatabase->Set("XDG_CURRENT_DESKTOP", "foo");
+    mDatabase->Write("config-home/foo-mimeapps.list",
+                     "[Added Associations]\ntext/plain=viewer.desktop;\n"
+                     "[Default Applications]\nimage/png=viewer.desktop\n");
+    mDatabase->Write("data/applications/foo-mimeapps.list",
+                     "[Removed Associations]\ntext/csv=editor.desktop;\n");
+    mDatabase->Write("data/applications/mimeapps.list",
+                     "[Added Associations]\ntext/plain=editor.desktop;\ntext/csv=editor.desktop\n");
+    EXPECT_EQ(Command(".txt"), "\"" + Bin("editor") + "\"");  // the desktop's addition counts nowhere
+    EXPECT_EQ(Command(".csv"), "\"" + Bin("editor") + "\"");  // nor does its removal
+    EXPECT_EQ(Command(".png"), "\"" + Bin("viewer") + "\"");  // its default does
+}
+
 TEST_F(XdgAssociationsTest, ATypeWithoutApplicationTakesTheNearestParentsOne) {
     mDatabase->Program("bin/editor");
     mDatabase->Program("bin/sheet");

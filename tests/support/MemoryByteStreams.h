@@ -40,6 +40,7 @@ public:
 
     unsigned char Get() override {
         Log("get");
+        if (mGetsBeforeFailure >= 0 && mGetsBeforeFailure-- == 0) throw filesupport::io_error();
         if (mPosition >= mBytes.size()) throw filesupport::eof_error();
         return mBytes[mPosition++];
     }
@@ -67,6 +68,8 @@ public:
 
     /// The next inCount ReadBlock calls throw io_error before moving a byte.
     void FailBlocks(int inCount) { mFailingBlocks = inCount; }
+    /// The Get after the next inAfter ones throws io_error once, before moving.
+    void FailGet(int inAfter) { mGetsBeforeFailure = inAfter; }
     const std::vector<std::string>& Calls() const { return mCalls; }
     void ClearCalls() { mCalls.clear(); }
 
@@ -77,6 +80,7 @@ private:
     bool mTellsLength;
     unsigned long long mPosition = 0;
     int mFailingBlocks = 0;
+    int mGetsBeforeFailure = -1;
     mutable std::vector<std::string> mCalls;
 };
 
@@ -90,10 +94,12 @@ public:
 
     void Put(unsigned char inByte) override {
         Log("put");
+        FailIfDue();
         Store(inByte);
     }
     void WriteBlock(const unsigned char* inBuffer, std::uint32_t inCount) override {
         Log("write " + std::to_string(inCount));
+        FailIfDue();
         if (mFailingBlocks > 0) {
             --mFailingBlocks;
             throw filesupport::io_error();
@@ -108,12 +114,17 @@ public:
 
     /// The next inCount WriteBlock calls throw io_error before writing a byte.
     void FailBlocks(int inCount) { mFailingBlocks = inCount; }
+    /// The Put or WriteBlock after the next inAfter ones throws io_error once, before writing.
+    void FailWrite(int inAfter) { mWritesBeforeFailure = inAfter; }
     const Bytes& Written() const { return mBytes; }
     const std::vector<std::string>& Calls() const { return mCalls; }
     void ClearCalls() { mCalls.clear(); }
 
 private:
     void Log(std::string inCall) { mCalls.push_back(std::move(inCall)); }
+    void FailIfDue() {
+        if (mWritesBeforeFailure >= 0 && mWritesBeforeFailure-- == 0) throw filesupport::io_error();
+    }
     void Store(unsigned char inByte) {
         if (mPosition >= mCapacity) throw filesupport::eof_error();
         if (mPosition >= mBytes.size()) mBytes.resize(mPosition + 1, 0);
@@ -124,6 +135,7 @@ private:
     Bytes mBytes;
     unsigned long long mPosition = 0;
     int mFailingBlocks = 0;
+    int mWritesBeforeFailure = -1;
     std::vector<std::string> mCalls;
 };
 

@@ -163,8 +163,9 @@ public:
     static Dir UserDocsDir();
     /// The client's preferences folder: GlobalPrefDir, then the company name, the client name
     /// and the client internal version (config/ClientIdentity.h) as folder levels, an empty one
-    /// adding none. Creates missing levels at every call; throws dir_exception for the level it
-    /// could not create.
+    /// adding none. Creates missing levels at every call, each one for the user alone (0700);
+    /// levels that exist keep their own access. Throws dir_exception for the level it could not
+    /// create.
     static Dir PrefDir();
 
 private:

@@ -22,8 +22,9 @@ public:
     ~ORLEByteStream() override;
 
     /// A run packet begins at two equal bytes at the start of a packet, and inside literal
-    /// bytes only at three equal bytes in a row. When the destination throws, the bytes put
-    /// before inByte stay pending and leave with the next Put or Flush.
+    /// bytes only at three equal bytes in a row. When the destination throws, inByte is not
+    /// taken and the bytes put before it stay pending: putting inByte again goes on as if
+    /// nothing had failed.
     void Put(unsigned char inByte) override;
     /// Throws byte_stream_exception.
     void CurPos(unsigned long long inPosition) override;
@@ -31,9 +32,9 @@ public:
     unsigned long long CurPos() const override;
     /// Writes the pending bytes as a packet, if there are any.
     virtual void Flush();
-    /// Writes the pending bytes as one packet, its header with Put and its data with one
-    /// WriteBlock, and leaves nothing pending. With nothing pending it writes nothing. When the
-    /// destination throws the bytes stay pending.
+    /// Writes the pending bytes as one packet, header and data in one WriteBlock, and leaves
+    /// nothing pending. With nothing pending it writes nothing. When the destination throws the
+    /// bytes stay pending.
     virtual void WritePacket();
 
 private:
@@ -42,11 +43,14 @@ private:
     OByteStream& mDestination;
     bool mRun = true;
     int mCount = 0;
-    unsigned char mPending[kMaxPacket] = {};  // in a run only the first byte counts
+    // The header's place, then the pending bytes; in a run only the first of them counts.
+    unsigned char mPacket[1 + kMaxPacket] = {};
 };
 
 /// Decodes the packets read from ioSource. The end of the source between packets is the end
-/// of the data (eof_error); inside a packet it throws the source's eof_error all the same.
+/// of the data (eof_error); inside a packet it throws the source's eof_error all the same. A
+/// Get that the source fails changes nothing, so reading on once the source recovers gives
+/// the decoded bytes that were left.
 class VELMORA_API IRLEByteStream : public IByteStream {
 public:
     explicit IRLEByteStream(IByteStream& ioSource);
@@ -64,6 +68,7 @@ private:
     IByteStream& mSource;
     int mLiteralCount = 0;
     int mRepeatCount = 0;
+    int mUnreadRun = 0;  // copies of the run whose byte is still to be read
     unsigned char mRepeatByte = 0;
 };
 
