@@ -46,7 +46,7 @@ std::string Text(const velmora::UTF8String& inText) { return std::string(inText.
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
-    if (inSize > 64 * 1024) return 0;
+    if (inSize > velmora::fuzz::kMaxInput) return 0;
     PropList store;
     impl::ParseTraceStoreText(std::string_view(reinterpret_cast<const char*>(inData), inSize), store);
     const std::vector<Entry> entries = Writable(store);
