@@ -9,7 +9,7 @@
 #   skip; the build never fails for it.
 include_guard(GLOBAL)
 
-set(VELMORA_TEST_LOCALE_DIR "${CMAKE_BINARY_DIR}/test-locales")
+set(VELMORA_TEST_LOCALE_DIR "${PROJECT_BINARY_DIR}/test-locales")
 # glibc keeps the parsed LOCPATH it builds for newlocale and never frees it; LeakSanitizer would
 # report that as the test's leak.
 set(VELMORA_TEST_LOCALE_ENV

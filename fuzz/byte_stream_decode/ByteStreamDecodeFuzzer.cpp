@@ -130,7 +130,7 @@ void Seek(IByteStream& ioBuffered, IByteStream& ioPlain, unsigned long long inTa
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 3 || size > 4096) return 0;
+    if (size < 3 || size > velmora::fuzz::kMaxInput) return 0;
     CheckValuesReadBack(data, size);
     const std::uint32_t bufferSize = 2 + data[0] % 64;
     const std::uint32_t alignment = 1 + data[1] % (bufferSize - 1);

@@ -40,7 +40,7 @@ UTF16String Decode(const std::uint8_t* inData, std::size_t inSize) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > 4096) return 0;
+    if (size > velmora::fuzz::kMaxInput) return 0;
     const UTF16String text = Decode(data, size);
     const double value = utility::Calculate(text);
     if (text.size() <= kReferenceLimit)

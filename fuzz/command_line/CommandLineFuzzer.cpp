@@ -98,7 +98,7 @@ void CheckVolume(const std::string& inBytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > 512) return 0;
+    if (size > velmora::fuzz::kMaxInput) return 0;
     console::CommandRegistry::RegisterCommand(u"rec"_u16, u"rec"_u16, NewRecorder);
 
     const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -41,7 +41,7 @@ std::vector<Entry> Entries(const PropList& inStore) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
-    if (inSize > 64 * 1024) return 0;
+    if (inSize > velmora::fuzz::kMaxInput) return 0;
     const std::string_view text(reinterpret_cast<const char*>(inData), inSize);
     PropList store;
     impl::ParseDebugStoreText(text, store);

@@ -87,7 +87,7 @@ bool Same(const utility::DialogDescription& inA, const utility::DialogDescriptio
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
-    if (inSize > 1 << 16) return 0;
+    if (inSize > velmora::fuzz::kMaxInput) return 0;
     utility::DialogDescription dialog;
     const std::ptrdiff_t used = platform::DecodeDialogTemplate(inData, inSize, dialog);
     if (used < 0) {

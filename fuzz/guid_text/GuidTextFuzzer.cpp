@@ -43,7 +43,7 @@ void CheckOne(const utility::Guid& inGuid, const std::string& inText, CountingMa
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > 256) return 0;
+    if (size > velmora::fuzz::kMaxInput) return 0;
     CountingManager manager;
     config::ErrorManager::Set(&manager);
 

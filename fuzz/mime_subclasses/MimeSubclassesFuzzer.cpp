@@ -21,7 +21,7 @@ bool IsWord(const std::string& inWord) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
-    if (inSize > 64 * 1024) return 0;
+    if (inSize > velmora::fuzz::kMaxInput) return 0;
     const std::string_view text(reinterpret_cast<const char*>(inData), inSize);
     std::vector<std::pair<std::string, std::string>> parents;
     velmora::platform::impl::ScanSubclasses(text, parents);

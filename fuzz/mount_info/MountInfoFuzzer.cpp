@@ -38,7 +38,7 @@ bool Same(const MountEntry& inLeft, const MountEntry& inRight) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
-    if (inSize > 64 * 1024) return 0;
+    if (inSize > velmora::fuzz::kMaxInput) return 0;
     const std::vector<MountEntry> entries =
         ParseMountInfo(std::string_view(reinterpret_cast<const char*>(inData), inSize));
     std::string written;

@@ -12,7 +12,7 @@
 using velmora::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
-    if (inSize > 4096) return 0;
+    if (inSize > velmora::fuzz::kMaxInput) return 0;
     using velmora::platform::FromNativePath;
     using velmora::platform::ToNativePath;
     const std::string_view bytes(reinterpret_cast<const char*>(inData), inSize);

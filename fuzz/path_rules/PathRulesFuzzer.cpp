@@ -31,7 +31,7 @@ bool EndsWith(const UTF16String& inText, const UTF16String& inEnd) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
-    if (inSize > 512) return 0;
+    if (inSize > velmora::fuzz::kMaxInput) return 0;
     using namespace velmora::filesupport;
     const UTF16String raw = UnitsOf(inData, inSize);
 

@@ -64,7 +64,7 @@ std::size_t Depth(const PropList& inList) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
-    if (inSize > 1 << 16) return 0;
+    if (inSize > velmora::fuzz::kMaxInput) return 0;
     static ReturningErrorManager manager;
     velmora::config::ErrorManager::Set(&manager);
 

@@ -60,7 +60,7 @@ bool WellFormed(const std::string& inCoded) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > 65536) return 0;
+    if (size > velmora::fuzz::kMaxInput) return 0;
     std::string input(reinterpret_cast<const char*>(data), size);
 
     Check(Decode(input) == ReferenceDecode(input));

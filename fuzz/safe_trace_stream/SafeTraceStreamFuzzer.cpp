@@ -24,7 +24,7 @@ void Record(const unsigned short* inText) { gPieces.emplace_back(inText); }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
-    if (inSize == 0 || inSize > 1 << 14) return 0;
+    if (inSize == 0 || inSize > velmora::fuzz::kMaxInput) return 0;
     const std::string text(reinterpret_cast<const char*>(inData) + 1, inSize - 1);
     const std::string bytes = text.substr(0, text.find('\0'));
     const std::size_t split = inData[0] % (bytes.size() + 1);

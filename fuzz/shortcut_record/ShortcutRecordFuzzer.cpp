@@ -12,7 +12,7 @@
 using velmora::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
-    if (inSize > 64 * 1024) return 0;
+    if (inSize > velmora::fuzz::kMaxInput) return 0;
     using namespace velmora::platform::impl;
     const std::string_view bytes(reinterpret_cast<const char*>(inData), inSize);
 

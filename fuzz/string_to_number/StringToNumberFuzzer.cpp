@@ -51,7 +51,7 @@ double ClassicByStrtod(const UTF16String& inText) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > 4096) return 0;
+    if (size > velmora::fuzz::kMaxInput) return 0;
     const UTF16String text = Decode(data, size);
 
     const double classic = StringToNumber(text, kNumberParse_NoLocale);

@@ -13,7 +13,7 @@ using velmora::fuzz::Check;
 using velmora::platform::impl::UserDirFromText;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
-    if (inSize > 64 * 1024) return 0;
+    if (inSize > velmora::fuzz::kMaxInput) return 0;
     const std::string_view text(reinterpret_cast<const char*>(inData), inSize);
     for (const std::string_view key : {"XDG_DOCUMENTS_DIR", "X", ""}) {
         const std::optional<std::string> folder = UserDirFromText(text, key, "/home/u");

@@ -60,7 +60,7 @@ void CheckPathsAgree(const std::uint8_t* inData, std::size_t inSize, const UTF16
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
     using velmora::utility::UTF16to8;
     using velmora::utility::UTF8to16;
-    if (inSize > 1 << 16) return 0;
+    if (inSize > velmora::fuzz::kMaxInput) return 0;
 
     // As UTF-8: what decodes never exceeds the input, and its part before the first NUL
     // survives being encoded and decoded again.

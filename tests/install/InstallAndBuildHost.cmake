@@ -3,19 +3,8 @@
 # the moved prefix, not the one the library was configured with.
 #   cmake -DBUILD_DIR=<build> -DSCRATCH=<folder> -DHOST_DIR=<tests/install/host> -DLIBDIR=<lib>
 #         -DGENERATOR=<generator> -DCXX=<compiler> -DPKG_CONFIG=<pkg-config> -P InstallAndBuildHost.cmake
-foreach(variable BUILD_DIR SCRATCH HOST_DIR LIBDIR GENERATOR CXX PKG_CONFIG)
-    if(NOT ${variable})
-        message(FATAL_ERROR "${variable} is not set")
-    endif()
-endforeach()
-
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "failed (${status}): ${ARGN}\n${output}")
-    endif()
-    set(run_output "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/ScriptSteps.cmake)
+require(BUILD_DIR SCRATCH HOST_DIR LIBDIR GENERATOR CXX PKG_CONFIG)
 
 function(expect_in text part what)
     string(FIND "${text}" "${part}" at)
@@ -36,7 +25,7 @@ run("${CMAKE_COMMAND}" -S "${HOST_DIR}" -B "${cmake_host}" -G "${GENERATOR}" "-D
     -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF)
 expect_in("${run_output}" "velmora package: ${prefix}/" "find_package")
 run("${CMAKE_COMMAND}" --build "${cmake_host}")
-run("${cmake_host}/host")
+run("${cmake_host}/my_host")
 
 # Only the scratch prefix's pkg-config files are searched.
 set(ENV{PKG_CONFIG_LIBDIR} "${prefix}/${LIBDIR}/pkgconfig")
