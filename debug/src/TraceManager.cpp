@@ -14,8 +14,8 @@
 #include "debug/src/TraceStore.h"
 
 #include <atomic>
-#include <cstring>
 #include <optional>
+#include <string_view>
 
 namespace velmora::debug {
 namespace {
@@ -25,7 +25,10 @@ using TraceLock = threads::ScopedLock<threads::RecursiveMutex, boost::recursive_
 class DefaultTraceHandler final : public TraceHandler {
 public:
     constexpr DefaultTraceHandler() = default;
-    void HandleTrace(const UTF8String& inText) override { console::impl::WriteToDefaultLog(inText); }
+    void HandleTrace(const UTF8String& inText) override {
+        console::impl::WriteToDefaultLog(
+            std::string_view(reinterpret_cast<const char*>(inText.data()), inText.size()));
+    }
 };
 
 // Built before any code runs and never destroyed, so a trace from any static constructor or
@@ -134,10 +137,14 @@ void ForgetMasterTraceEntry() noexcept {
 TraceHandler::~TraceHandler() = default;
 
 void Trace(const char* inText) {
-    const UTF8String text = inText != nullptr
-                                ? UTF8String(reinterpret_cast<const unsigned char*>(inText), std::strlen(inText))
-                                : UTF8String();
-    GetMasterTraceHandler()->HandleTrace(text);
+    const std::string_view bytes = inText != nullptr ? std::string_view(inText) : std::string_view();
+    TraceHandler* const handler = GetMasterTraceHandler();
+    // The default handler takes the bytes as they are: no copy into a string for it.
+    if (handler == &gDefaultHandler.mHandler) {
+        console::impl::WriteToDefaultLog(bytes);
+        return;
+    }
+    handler->HandleTrace(UTF8String(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
 }
 
 bool TraceEnabled(const UTF8String& inCategory, std::int32_t inVolume, bool /*inUnused*/) {
