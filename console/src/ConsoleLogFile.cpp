@@ -39,22 +39,27 @@ class LogMutex {
 public:
     void lock() {
         mMutex.lock();
-        mHeld.store(true, std::memory_order_relaxed);
+        Taken();
     }
     bool try_lock() {
         if (!mMutex.try_lock()) return false;
-        mHeld.store(true, std::memory_order_relaxed);
+        Taken();
         return true;
     }
     void unlock() {
-        mHeld.store(false, std::memory_order_relaxed);
+        if (--mDepth == 0) mHeld.store(false, std::memory_order_relaxed);
         mMutex.unlock();
     }
     /// A hint only: whether some thread held it a moment ago.
     bool LooksHeld() const { return mHeld.load(std::memory_order_relaxed); }
 
 private:
+    void Taken() {
+        if (mDepth++ == 0) mHeld.store(true, std::memory_order_relaxed);
+    }
+
     std::recursive_mutex mMutex;
+    int mDepth = 0;  // the owner's alone
     std::atomic<bool> mHeld{false};
 };
 
@@ -297,7 +302,7 @@ void ConsoleLogFile::WriteQueued() {
     }
     std::exception_ptr error;
     try {
-        const ConsoleLogFile* const instance = GetInstance();
+        const ConsoleLogFile* const instance = mInstance != nullptr ? mInstance : GetInstance();
         if (instance->mFile != nullptr && instance->mStream != nullptr) {
             // One stamp for the batch: its entries are all being written now.
             const std::uint32_t elapsed = PlatformTickCount() - instance->mStartTicks;
