@@ -170,7 +170,8 @@ PublishedMasterEntry PublishedMaster() noexcept {
     return {(master & kPresent) != 0, Unpack(master)};
 }
 
-std::optional<bool> PublishedAnswer(const UTF8String& inCategory, std::int32_t inVolume) noexcept {
+[[gnu::always_inline]] inline std::optional<bool> Answer(const UTF8String& inCategory,
+                                                         std::int32_t inVolume) noexcept {
     // The master entry alone may refuse: one word, so no generation is needed for that.
     const std::uint64_t first = gPublished.mMaster.load(std::memory_order_acquire);
     if ((first & kPresent) == 0) return std::nullopt;
@@ -195,6 +196,27 @@ std::optional<bool> PublishedAnswer(const UTF8String& inCategory, std::int32_t i
 
 // The count needs no order: only its own thread's flag decides, and that thread sees its own
 // count in program order.
+std::optional<bool> PublishedAnswer(const UTF8String& inCategory, std::int32_t inVolume) noexcept {
+    return Answer(inCategory, inVolume);
+}
+
+namespace {
+
+[[gnu::noinline]] bool CategoryAnswerOr(const UTF8String& inCategory, std::int32_t inVolume,
+                                        AskTheLock inAsk) {
+    if (const std::optional<bool> answer = Answer(inCategory, inVolume)) return *answer;
+    return inAsk(inCategory, inVolume);
+}
+
+}  // namespace
+
+// The master entry's refusal first, before anything that needs a register saved.
+bool PublishedAnswerOr(const UTF8String& inCategory, std::int32_t inVolume, AskTheLock inAsk) {
+    const std::uint64_t master = gPublished.mMaster.load(std::memory_order_acquire);
+    if ((master & kPresent) != 0 && !Passes(Unpack(master), inVolume)) return false;
+    return CategoryAnswerOr(inCategory, inVolume, inAsk);
+}
+
 AskScope::AskScope() noexcept {
     tAsking = true;
     gPublished.mAsking.fetch_add(1, std::memory_order_relaxed);

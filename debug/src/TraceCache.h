@@ -29,6 +29,11 @@ PublishedMasterEntry PublishedMaster() noexcept;
 /// moment of the call. Empty when the lock must be asked. Lock-free, no heap; any thread.
 std::optional<bool> PublishedAnswer(const UTF8String& inCategory, std::int32_t inVolume) noexcept;
 
+/// The published answer, or else inAsk's (called in its place, so that the published one costs
+/// no more than its own loads).
+using AskTheLock = bool (*)(const UTF8String& inCategory, std::int32_t inVolume);
+bool PublishedAnswerOr(const UTF8String& inCategory, std::int32_t inVolume, AskTheLock inAsk);
+
 /// While one lives, PublishedAnswer on the same thread leaves every answer about a category to
 /// the lock: TraceEnabled holds one while it asks, so that a call made from inside it reaches its
 /// re-entry check. Other threads are not held up by it.

@@ -14,7 +14,6 @@
 #include "debug/src/TraceStore.h"
 
 #include <atomic>
-#include <optional>
 #include <string_view>
 
 namespace velmora::debug {
@@ -150,8 +149,7 @@ void Trace(const char* inText) {
 bool TraceEnabled(const UTF8String& inCategory, std::int32_t inVolume, bool /*inUnused*/) {
     // Settings change only under the lock, and a change racing with this call may fall on
     // either side of it; so once master and category are published, no lock is needed.
-    if (const std::optional<bool> answer = impl::PublishedAnswer(inCategory, inVolume)) return *answer;
-    return AskTheStore(inCategory, inVolume);
+    return impl::PublishedAnswerOr(inCategory, inVolume, &AskTheStore);
 }
 
 std::int32_t GetTraceVolume(const UTF8String& inCategory) {
