@@ -80,7 +80,7 @@ void SpdlogRefused(benchmark::State& ioState) {
 }
 BENCHMARK(SpdlogRefused)->Apply(OneAndEightThreads);
 
-// The line as the library's own callers build it: a narrow string stream and EndlCRLF.
+// The line as a host may build it: a narrow string stream and EndlCRLF.
 void VelmoraEmitStringStream(benchmark::State& ioState) {
     Messages(ioState, [](int inI) {
         if (!velmora::debug::TraceEnabled(Category(), 1, true)) return;
@@ -91,7 +91,8 @@ void VelmoraEmitStringStream(benchmark::State& ioState) {
 }
 BENCHMARK(VelmoraEmitStringStream)->Apply(OneAndEightThreads);
 
-// The same line put together with to_chars, as cheaply as spdlog's formatter puts its own.
+// The same line put together with to_chars, as the library's own callers build theirs, about as
+// cheaply as spdlog's formatter puts its own.
 void VelmoraEmitToChars(benchmark::State& ioState) {
     Messages(ioState, [](int inI) {
         if (!velmora::debug::TraceEnabled(Category(), 1, true)) return;
