@@ -75,10 +75,22 @@ void VelmoraRefusedByCategory(benchmark::State& ioState) {
 }
 BENCHMARK(VelmoraRefusedByCategory)->Apply(OneAndEightThreads);
 
+// Held in a local shared_ptr, as a program holds its logger: g++ then inlines the whole call
+// down to the level check, and no call is left.
 void SpdlogRefused(benchmark::State& ioState) {
-    Messages(ioState, [](int inI) { gRefusing->debug("message {}", inI); });
+    const std::shared_ptr<spdlog::logger> logger = gRefusing;
+    int i = 0;
+    for (auto _ : ioState) logger->debug("message {}", ++i);
+    ioState.SetItemsProcessed(ioState.iterations());
 }
 BENCHMARK(SpdlogRefused)->Apply(OneAndEightThreads);
+
+// The same through the shared pointer itself, where g++ keeps the call to spdlog's logging
+// function, as a call site among others in a program may.
+void SpdlogRefusedCalled(benchmark::State& ioState) {
+    Messages(ioState, [](int inI) { gRefusing->debug("message {}", inI); });
+}
+BENCHMARK(SpdlogRefusedCalled)->Apply(OneAndEightThreads);
 
 // The line as a host may build it: a narrow string stream and EndlCRLF.
 void VelmoraEmitStringStream(benchmark::State& ioState) {

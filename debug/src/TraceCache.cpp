@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
 
 namespace velmora::debug::impl {
 namespace {
@@ -24,21 +26,25 @@ TraceEntry Unpack(std::uint64_t inWord) {
     return {(inWord & kEnabled) != 0, static_cast<std::int32_t>(static_cast<std::uint32_t>(inWord))};
 }
 
-// Made once per name and never freed: a reader may hold one at any time.
-struct Category {
-    std::uint64_t mHash;
-    std::uint64_t mHead;  // for a name of up to 16 bytes, its bytes (see Probe)
-    std::uint64_t mTail;
-    std::size_t mSize;
-    const unsigned char* mName;
+// One category in the table. Filled once, under the lock, and set last: a reader that finds
+// mSize set (the name's size + 1) sees the rest. For a name of up to 16 bytes mHead and mTail
+// are its bytes (see Probe).
+struct Slot {
+    std::atomic<std::size_t> mSize{0};
+    std::uint64_t mHead = 0;
+    std::uint64_t mTail = 0;
+    const unsigned char* mName = nullptr;  // never freed
     std::atomic<std::uint64_t> mWord{0};
 };
 
-// Never freed either; a table that was outgrown stays behind the new one for readers still in it.
+// The slots follow the table in one block. Never freed: a table that was outgrown stays behind
+// the new one for readers still in it, and no word in it is written again.
 struct Table {
     std::size_t mMask;
     const Table* mPrevious;
-    std::atomic<Category*>* mSlots;
+
+    Slot* Slots() { return std::launder(reinterpret_cast<Slot*>(this + 1)); }
+    const Slot* Slots() const { return std::launder(reinterpret_cast<const Slot*>(this + 1)); }
 };
 
 // Read by every answer, written only by changes: one cache line of its own.
@@ -108,66 +114,76 @@ struct Probe {
         head = (std::uint64_t{inBytes[0]} << 16) | (std::uint64_t{inBytes[inSize / 2]} << 8) |
                inBytes[inSize - 1];
     }
-    return {Mix(head ^ inSize, tail), head, tail};
+    // Two products side by side, folded so that the low bits the table uses see every byte.
+    const std::uint64_t hash = ((head ^ inSize) * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full);
+    return {hash ^ (hash >> 32), head, tail};
 }
 
-[[gnu::always_inline]] inline std::atomic<std::uint64_t>* Find(const unsigned char* inName,
-                                                               std::size_t inSize,
-                                                               const Probe& inProbe) noexcept {
-    const Table* const table = gPublished.mTable.load(std::memory_order_acquire);
-    if (table == nullptr) return nullptr;
-    for (std::size_t at = inProbe.mHash & table->mMask;; at = (at + 1) & table->mMask) {
-        Category* const category = table->mSlots[at].load(std::memory_order_acquire);
-        if (category == nullptr) return nullptr;
-        if (category->mHead == inProbe.mHead && category->mTail == inProbe.mTail &&
-            category->mSize == inSize && (inSize <= 16 || std::memcmp(category->mName, inName, inSize) == 0))
-            return &category->mWord;
+bool Holds(const Slot& inSlot, const unsigned char* inName, std::size_t inSize, const Probe& inProbe) {
+    return inSlot.mHead == inProbe.mHead && inSlot.mTail == inProbe.mTail &&
+           (inSize <= 16 || std::memcmp(inSlot.mName, inName, inSize) == 0);
+}
+
+[[gnu::always_inline]] inline const Slot* Find(const Table& inTable, const unsigned char* inName,
+                                               std::size_t inSize, const Probe& inProbe) noexcept {
+    const Slot* const slots = inTable.Slots();
+    for (std::size_t at = inProbe.mHash & inTable.mMask;; at = (at + 1) & inTable.mMask) {
+        const std::size_t size = slots[at].mSize.load(std::memory_order_acquire);
+        if (size == 0) return nullptr;
+        if (size == inSize + 1 && Holds(slots[at], inName, inSize, inProbe)) return &slots[at];
     }
 }
 
-void Place(const Table& ioTable, Category* inCategory) {
-    std::size_t at = inCategory->mHash & ioTable.mMask;
-    while (ioTable.mSlots[at].load(std::memory_order_relaxed) != nullptr) at = (at + 1) & ioTable.mMask;
-    ioTable.mSlots[at].store(inCategory, std::memory_order_release);
+// The slot of inCategory in the current table, or null. Writers only.
+Slot* FindForChange(const UTF8String& inCategory) noexcept {
+    Table* const table = gPublished.mTable.load(std::memory_order_relaxed);
+    if (table == nullptr) return nullptr;
+    const Probe probe = ProbeFor(inCategory.data(), inCategory.size());
+    return const_cast<Slot*>(Find(*table, inCategory.data(), inCategory.size(), probe));
 }
 
-// Half full at most, so a probe for a missing name ends soon.
+Slot& Place(Table& ioTable, const unsigned char* inName, std::size_t inSize, std::uint64_t inWord) {
+    const Probe probe = ProbeFor(inName, inSize);
+    Slot* const slots = ioTable.Slots();
+    std::size_t at = probe.mHash & ioTable.mMask;
+    while (slots[at].mSize.load(std::memory_order_relaxed) != 0) at = (at + 1) & ioTable.mMask;
+    Slot& slot = slots[at];
+    slot.mHead = probe.mHead;
+    slot.mTail = probe.mTail;
+    slot.mName = inName;
+    slot.mWord.store(inWord, std::memory_order_relaxed);
+    slot.mSize.store(inSize + 1, std::memory_order_release);
+    return slot;
+}
+
+// Half full at most, so a probe for a missing name ends soon. A change, so that no answer pairs
+// a word of the old table with the generation after it.
 Table& Grow(const Table* inOld) {
     const std::size_t capacity = inOld != nullptr ? (inOld->mMask + 1) * 2 : 16;
-    auto slots = std::make_unique<std::atomic<Category*>[]>(capacity);
-    auto table = std::make_unique<Table>(Table{capacity - 1, inOld, slots.get()});
-    slots.release();
+    void* const block = ::operator new(sizeof(Table) + capacity * sizeof(Slot));
+    auto* const table = new (block) Table{capacity - 1, inOld};
+    for (std::size_t at = 0; at < capacity; ++at) new (&table->Slots()[at]) Slot();
+    const PublishScope publishing;
     if (inOld != nullptr) {
+        const Slot* const old = inOld->Slots();
         for (std::size_t at = 0; at <= inOld->mMask; ++at) {
-            if (Category* const category = inOld->mSlots[at].load(std::memory_order_relaxed))
-                Place(*table, category);
+            if (const std::size_t size = old[at].mSize.load(std::memory_order_relaxed))
+                Place(*table, old[at].mName, size - 1, old[at].mWord.load(std::memory_order_relaxed));
         }
     }
-    gPublished.mTable.store(table.get(), std::memory_order_release);
-    return *table.release();
+    gPublished.mTable.store(table, std::memory_order_release);
+    return *table;
 }
 
 std::atomic<std::uint64_t>& WordOf(const UTF8String& inCategory) {
-    const Probe probe = ProbeFor(inCategory.data(), inCategory.size());
-    if (std::atomic<std::uint64_t>* const word = Find(inCategory.data(), inCategory.size(), probe))
-        return *word;
-
-    const Table* table = gPublished.mTable.load(std::memory_order_relaxed);
+    if (Slot* const slot = FindForChange(inCategory)) return slot->mWord;
+    Table* table = gPublished.mTable.load(std::memory_order_relaxed);
     if (table == nullptr || (gCategoryCount + 1) * 2 > table->mMask + 1) table = &Grow(table);
     auto name = std::make_unique<unsigned char[]>(inCategory.size() + 1);
     std::memcpy(name.get(), inCategory.data(), inCategory.size());
-    auto* const category = new Category{probe.mHash, probe.mHead, probe.mTail, inCategory.size(), name.get()};
-    name.release();
-    Place(*table, category);
+    Slot& slot = Place(*table, name.release(), inCategory.size(), 0);
     ++gCategoryCount;
-    return category->mWord;
-}
-
-}  // namespace
-
-PublishedMasterEntry PublishedMaster() noexcept {
-    const std::uint64_t master = gPublished.mMaster.load(std::memory_order_acquire);
-    return {(master & kPresent) != 0, Unpack(master)};
+    return slot.mWord;
 }
 
 [[gnu::always_inline]] inline std::optional<bool> Answer(const UTF8String& inCategory,
@@ -184,39 +200,60 @@ PublishedMasterEntry PublishedMaster() noexcept {
     // loads are acquire, so the last one cannot move ahead of them.
     const std::uint64_t generation = gPublished.mGeneration.load(std::memory_order_acquire);
     if ((generation & 1) != 0) return std::nullopt;
+    const Table* const table = gPublished.mTable.load(std::memory_order_acquire);
+    if (table == nullptr) return std::nullopt;
+    const Slot* const slot =
+        Find(*table, inCategory.data(), inCategory.size(), ProbeFor(inCategory.data(), inCategory.size()));
+    if (slot == nullptr) return std::nullopt;
+    const std::uint64_t entry = slot->mWord.load(std::memory_order_acquire);
     const std::uint64_t master = gPublished.mMaster.load(std::memory_order_acquire);
-    const std::atomic<std::uint64_t>* const word =
-        Find(inCategory.data(), inCategory.size(), ProbeFor(inCategory.data(), inCategory.size()));
-    if (word == nullptr) return std::nullopt;
-    const std::uint64_t entry = word->load(std::memory_order_acquire);
     if (gPublished.mGeneration.load(std::memory_order_acquire) != generation) return std::nullopt;
     if ((master & kPresent) == 0 || (entry & kPresent) == 0) return std::nullopt;
     return Passes(Unpack(master), inVolume) && Passes(Unpack(entry), inVolume);
 }
 
-// The count needs no order: only its own thread's flag decides, and that thread sees its own
-// count in program order.
-std::optional<bool> PublishedAnswer(const UTF8String& inCategory, std::int32_t inVolume) noexcept {
-    return Answer(inCategory, inVolume);
-}
-
-namespace {
-
-[[gnu::noinline]] bool CategoryAnswerOr(const UTF8String& inCategory, std::int32_t inVolume,
-                                        AskTheLock inAsk) {
+[[gnu::noinline]] bool AnswerOr(const UTF8String& inCategory, std::int32_t inVolume, AskTheLock inAsk) {
     if (const std::optional<bool> answer = Answer(inCategory, inVolume)) return *answer;
     return inAsk(inCategory, inVolume);
 }
 
 }  // namespace
 
-// The master entry's refusal first, before anything that needs a register saved.
-bool PublishedAnswerOr(const UTF8String& inCategory, std::int32_t inVolume, AskTheLock inAsk) {
+PublishedMasterEntry PublishedMaster() noexcept {
     const std::uint64_t master = gPublished.mMaster.load(std::memory_order_acquire);
-    if ((master & kPresent) != 0 && !Passes(Unpack(master), inVolume)) return false;
-    return CategoryAnswerOr(inCategory, inVolume, inAsk);
+    return {(master & kPresent) != 0, Unpack(master)};
 }
 
+// The common answers, a refusal by the master entry and a published name of up to 16 bytes,
+// in a path that saves no register; every other case goes on to AnswerOr, which does it all.
+bool PublishedAnswerOr(const UTF8String& inCategory, std::int32_t inVolume, AskTheLock inAsk) {
+    const std::uint64_t first = gPublished.mMaster.load(std::memory_order_acquire);
+    if ((first & kPresent) != 0 && !Passes(Unpack(first), inVolume)) return false;
+    const std::size_t size = inCategory.size();
+    if ((first & kPresent) == 0 || size > 16 || gPublished.mAsking.load(std::memory_order_relaxed) != 0)
+        return AnswerOr(inCategory, inVolume, inAsk);
+    // The name is the caller's: worked out before the generation is read, so that only the
+    // published words fall inside it.
+    const Probe probe = ProbeFor(inCategory.data(), size);
+    const std::uint64_t generation = gPublished.mGeneration.load(std::memory_order_acquire);
+    const Table* const table = gPublished.mTable.load(std::memory_order_acquire);
+    if ((generation & 1) != 0 || table == nullptr) return AnswerOr(inCategory, inVolume, inAsk);
+    const Slot* const slots = table->Slots();
+    for (std::size_t at = probe.mHash & table->mMask;; at = (at + 1) & table->mMask) {
+        const std::size_t held = slots[at].mSize.load(std::memory_order_acquire);
+        if (held == 0) return AnswerOr(inCategory, inVolume, inAsk);
+        if (held != size + 1 || slots[at].mHead != probe.mHead || slots[at].mTail != probe.mTail) continue;
+        const std::uint64_t entry = slots[at].mWord.load(std::memory_order_acquire);
+        const std::uint64_t master = gPublished.mMaster.load(std::memory_order_acquire);
+        if (gPublished.mGeneration.load(std::memory_order_acquire) != generation || (entry & kPresent) == 0 ||
+            (master & kPresent) == 0)
+            return AnswerOr(inCategory, inVolume, inAsk);
+        return Passes(Unpack(master), inVolume) && Passes(Unpack(entry), inVolume);
+    }
+}
+
+// The count needs no order: only its own thread's flag decides, and that thread sees its own
+// count in program order.
 AskScope::AskScope() noexcept {
     tAsking = true;
     gPublished.mAsking.fetch_add(1, std::memory_order_relaxed);
@@ -267,21 +304,18 @@ void PublishCategory(const UTF8String& inCategory, const TraceEntry& inEntry) {
 }
 
 void WithdrawCategory(const UTF8String& inCategory) noexcept {
-    std::atomic<std::uint64_t>* const word =
-        Find(inCategory.data(), inCategory.size(), ProbeFor(inCategory.data(), inCategory.size()));
-    if (word == nullptr || word->load(std::memory_order_relaxed) == 0) return;
+    Slot* const slot = FindForChange(inCategory);
+    if (slot == nullptr || slot->mWord.load(std::memory_order_relaxed) == 0) return;
     const PublishScope publishing;
-    word->store(0, std::memory_order_release);
+    slot->mWord.store(0, std::memory_order_release);
 }
 
 void WithdrawCategories() noexcept {
     const PublishScope publishing;
-    const Table* const table = gPublished.mTable.load(std::memory_order_relaxed);
+    Table* const table = gPublished.mTable.load(std::memory_order_relaxed);
     if (table == nullptr) return;
-    for (std::size_t at = 0; at <= table->mMask; ++at) {
-        if (Category* const category = table->mSlots[at].load(std::memory_order_relaxed))
-            category->mWord.store(0, std::memory_order_release);
-    }
+    Slot* const slots = table->Slots();
+    for (std::size_t at = 0; at <= table->mMask; ++at) slots[at].mWord.store(0, std::memory_order_release);
 }
 
 }  // namespace velmora::debug::impl

@@ -7,7 +7,6 @@
 #include "debug/src/TraceStore.h"
 
 #include <cstdint>
-#include <optional>
 
 namespace velmora::debug::impl {
 
@@ -23,18 +22,17 @@ struct PublishedMasterEntry {
 };
 PublishedMasterEntry PublishedMaster() noexcept;
 
-/// TraceEnabled's answer when the published settings give it: false when the master entry was
-/// read and refuses inVolume; otherwise, when the master entry and inCategory are both
-/// published and no change or AskScope is under way, the answer for the pair as it stood at one
-/// moment of the call. Empty when the lock must be asked. Lock-free, no heap; any thread.
-std::optional<bool> PublishedAnswer(const UTF8String& inCategory, std::int32_t inVolume) noexcept;
-
-/// The published answer, or else inAsk's (called in its place, so that the published one costs
-/// no more than its own loads).
+/// The lock's question, which TraceEnabled asks when the published settings do not answer.
 using AskTheLock = bool (*)(const UTF8String& inCategory, std::int32_t inVolume);
+
+/// TraceEnabled's answer from the published settings, or else inAsk's (called in its place, so
+/// that a published answer costs no more than its own loads). Published answers: false when the
+/// master entry was read and refuses inVolume; otherwise, when the master entry and inCategory
+/// are both published and no change or AskScope is under way, the answer for the pair as it
+/// stood at one moment of the call. Lock-free and without a heap block up to inAsk; any thread.
 bool PublishedAnswerOr(const UTF8String& inCategory, std::int32_t inVolume, AskTheLock inAsk);
 
-/// While one lives, PublishedAnswer on the same thread leaves every answer about a category to
+/// While one lives, PublishedAnswerOr on the same thread leaves every answer about a category to
 /// the lock: TraceEnabled holds one while it asks, so that a call made from inside it reaches its
 /// re-entry check. Other threads are not held up by it.
 class AskScope {

@@ -12,6 +12,19 @@ namespace {
 
 UTF8String Name(const std::string& inText) { return UTF8String(inText.begin(), inText.end()); }
 
+bool gAsked = false;
+bool Ask(const UTF8String&, std::int32_t) {
+    gAsked = true;
+    return false;
+}
+
+// The published answer, or none when the lock would have been asked.
+std::optional<bool> PublishedAnswer(const UTF8String& inCategory, std::int32_t inVolume) {
+    gAsked = false;
+    const bool answer = PublishedAnswerOr(inCategory, inVolume, &Ask);
+    return gAsked ? std::nullopt : std::optional<bool>(answer);
+}
+
 // Lengths on both sides of every word-load boundary, and names long enough for the slow path.
 std::string BaseName(std::size_t inLength) {
     std::string name;
