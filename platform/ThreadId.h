@@ -7,7 +7,8 @@ namespace velmora::platform {
 
 /// The kernel's id of the calling thread: unique among the live threads of the system, the
 /// number debuggers and the process's task list show. Also right for threads the library did
-/// not start. Safe on any thread; never fails.
+/// not start, and in a child made by fork. Asks the kernel once per thread. Safe on any thread;
+/// never fails.
 std::uint32_t CurrentThreadId() noexcept;
 
 }  // namespace velmora::platform

@@ -1,5 +1,5 @@
 // The console log file: opened only when it exists, rotated at most once per process, written
-// under one lock that is never destroyed.
+// under one lock that is never destroyed, the entries of threads that trace at once together.
 #include "velmora/console/ConsoleLogFile.h"
 
 #include "velmora/Locale.h"
@@ -8,8 +8,6 @@
 #include "velmora/filesupport/File.h"
 #include "velmora/filesupport/FileExceptions.h"
 #include "velmora/filesupport/PlatformByteStream.h"
-#include "velmora/threads/RecursiveMutex.h"
-#include "velmora/threads/ScopedLock.h"
 #include "velmora/utility/UTFConversion.h"
 
 #include "console/src/DefaultLog.h"
@@ -17,21 +15,85 @@
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 
+#include <atomic>
 #include <charconv>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
 namespace velmora::console {
 namespace {
 
-using LogLock = threads::ScopedLock<threads::RecursiveMutex, boost::recursive_mutex>;
-
-threads::RecursiveMutex& LogMutex() {
-    // Never destroyed: a trace from a static destructor may still come.
-    static threads::RecursiveMutex* const S_mutex = new threads::RecursiveMutex();
-    return *S_mutex;
+void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
 }
+
+// Recursive, since the header and footer are written through WriteToLog under it. Tracing
+// threads watch mHeld to see when trying for it is worth it, so that they do not fight over
+// its cache line while a batch is written.
+class LogMutex {
+public:
+    void lock() {
+        mMutex.lock();
+        Taken();
+    }
+    bool try_lock() {
+        if (!mMutex.try_lock()) return false;
+        Taken();
+        return true;
+    }
+    void unlock() {
+        if (--mDepth == 0) mHeld.store(false, std::memory_order_relaxed);
+        mMutex.unlock();
+    }
+    /// A hint only: whether some thread held it a moment ago.
+    bool LooksHeld() const { return mHeld.load(std::memory_order_relaxed); }
+
+private:
+    void Taken() {
+        if (mDepth++ == 0) mHeld.store(true, std::memory_order_relaxed);
+    }
+
+    std::recursive_mutex mMutex;
+    int mDepth = 0;  // the owner's alone
+    std::atomic<bool> mHeld{false};
+};
+
+// A default-log entry waiting for its write, on its caller's stack. The writer of its batch
+// reads mNext before it sets mDone, after which the caller may leave; the error comes first.
+struct QueuedEntry {
+    std::string_view mText;
+    QueuedEntry* mNext = nullptr;
+    std::exception_ptr mError;
+    std::atomic<bool> mDone{false};
+};
+
+// Entries of threads that trace at once go out together, in one write: each thread pushes its
+// entry and waits, and whoever holds the lock writes all that are queued. The lock is held for
+// the write, so a change of the log (which drains the queue first) never meets one under way.
+struct LogState {
+    LogMutex mMutex;
+    // The bytes of one batch; capacity kept from batch to batch. Guarded by the mutex.
+    std::string mBatch;
+    // Apart from what the writer touches, since every tracing thread pushes here.
+    alignas(64) std::atomic<QueuedEntry*> mQueue{nullptr};
+};
+
+LogState& Log() {
+    // Never destroyed: a trace from a static destructor may still come.
+    static LogState* const S_log = new LogState();
+    return *S_log;
+}
+
+// How long a queued entry's thread watches for a write to take it before it waits for the lock
+// (some microseconds of pauses): a few times the write of one batch.
+constexpr int kWatchRounds = 256;
+
+using LogLock = std::lock_guard<LogMutex>;
 
 // Whether this process has moved its default log aside already; guarded by the lock. A second
 // move would push this run's own log over the previous one.
@@ -53,19 +115,20 @@ ConsoleLogFile* ConsoleLogFile::mInstance = nullptr;
 UTF16String ConsoleLogFile::mDefaultLogFileName;
 
 ConsoleLogFile* ConsoleLogFile::GetInstance() {
-    LogLock lock(LogMutex(), true);
+    LogLock lock(Log().mMutex);
     if (mInstance == nullptr) mInstance = new ConsoleLogFile();
     return mInstance;
 }
 
 void ConsoleLogFile::Terminate() {
-    LogLock lock(LogMutex(), true);
+    LogLock lock(Log().mMutex);
+    WriteQueued();
     delete mInstance;
     mInstance = nullptr;
 }
 
 void ConsoleLogFile::SetDefaultLogFileName(const UTF16String& inName) {
-    LogLock lock(LogMutex(), true);
+    LogLock lock(Log().mMutex);
     mDefaultLogFileName = inName;
 }
 
@@ -90,7 +153,8 @@ ConsoleLogFile::~ConsoleLogFile() {
 }
 
 ConsoleLogFile::ConsoleLogFile(ConsoleLogFile& inOther) : mFile(nullptr), mStream(nullptr), mStartTicks(0) {
-    LogLock lock(LogMutex(), true);
+    LogLock lock(Log().mMutex);
+    WriteQueued();
     mFile = inOther.mFile;
     mStream = inOther.mStream;
     mStartTicks = inOther.mStartTicks;
@@ -99,8 +163,9 @@ ConsoleLogFile::ConsoleLogFile(ConsoleLogFile& inOther) : mFile(nullptr), mStrea
 }
 
 ConsoleLogFile& ConsoleLogFile::operator=(ConsoleLogFile& inOther) {
-    LogLock lock(LogMutex(), true);
+    LogLock lock(Log().mMutex);
     if (&inOther != this) {
+        WriteQueued();
         DropLog();
         mFile = inOther.mFile;
         mStream = inOther.mStream;
@@ -112,7 +177,7 @@ ConsoleLogFile& ConsoleLogFile::operator=(ConsoleLogFile& inOther) {
 }
 
 void ConsoleLogFile::WriteToLog(const UTF8String& inText, bool inWithTicks) {
-    LogLock lock(LogMutex(), true);
+    LogLock lock(Log().mMutex);
     if (inText.empty() || mFile == nullptr || mStream == nullptr) return;
     UTF8String entry;
     entry.reserve(inText.size() + 32);
@@ -131,7 +196,8 @@ void ConsoleLogFile::WriteToLog(const UTF8String& inText, bool inWithTicks) {
 }
 
 bool ConsoleLogFile::OpenLogFile(const UTF8String& inPath) {
-    LogLock lock(LogMutex(), true);
+    LogLock lock(Log().mMutex);
+    WriteQueued();
     CloseLogFile();
     filesupport::File file(utility::UTF8to16(inPath));
     if (file.Exists()) file.Delete();
@@ -148,8 +214,9 @@ bool ConsoleLogFile::OpenLogFile(const UTF8String& inPath) {
 }
 
 void ConsoleLogFile::CloseLogFile() {
-    LogLock lock(LogMutex(), true);
+    LogLock lock(Log().mMutex);
     if (mFile == nullptr) return;
+    WriteQueued();
     try {
         WriteFooter();
     } catch (...) {
@@ -160,12 +227,12 @@ void ConsoleLogFile::CloseLogFile() {
 }
 
 bool ConsoleLogFile::Exists() {
-    LogLock lock(LogMutex(), true);
+    LogLock lock(Log().mMutex);
     return mFile != nullptr && mFile->Exists();
 }
 
 bool ConsoleLogFile::GetLogFilePath(UTF16String& outPath, bool inLast) {
-    LogLock lock(LogMutex(), true);
+    LogLock lock(Log().mMutex);
     outPath = filesupport::File(filesupport::Dir::PrefDir(), GetDefaultLogFileName(inLast)).FullPath();
     return true;
 }
@@ -222,13 +289,72 @@ void ConsoleLogFile::DropLog() noexcept {
     mFile = nullptr;
 }
 
+void ConsoleLogFile::WriteQueued() {
+    LogState& log = Log();
+    QueuedEntry* newest = log.mQueue.exchange(nullptr, std::memory_order_acquire);
+    if (newest == nullptr) return;
+    QueuedEntry* oldest = nullptr;
+    while (newest != nullptr) {
+        QueuedEntry* const next = newest->mNext;
+        newest->mNext = oldest;
+        oldest = newest;
+        newest = next;
+    }
+    std::exception_ptr error;
+    try {
+        const ConsoleLogFile* const instance = mInstance != nullptr ? mInstance : GetInstance();
+        if (instance->mFile != nullptr && instance->mStream != nullptr) {
+            // One stamp for the batch: its entries are all being written now.
+            const std::uint32_t elapsed = PlatformTickCount() - instance->mStartTicks;
+            char digits[16];
+            const char* const end = std::to_chars(digits, digits + sizeof digits, elapsed).ptr;
+            const std::string_view stamp(digits, static_cast<std::size_t>(end - digits));
+            log.mBatch.clear();
+            for (const QueuedEntry* entry = oldest; entry != nullptr; entry = entry->mNext) {
+                if (entry->mText.empty()) continue;
+                log.mBatch.append("Ticks = ").append(stamp).append("      ").append(entry->mText);
+            }
+            filesupport::impl::WriteLongBlock(*instance->mStream,
+                                              reinterpret_cast<const unsigned char*>(log.mBatch.data()),
+                                              log.mBatch.size());
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    while (oldest != nullptr) {
+        QueuedEntry* const next = oldest->mNext;
+        oldest->mError = error;
+        oldest->mDone.store(true, std::memory_order_release);
+        oldest = next;
+    }
+}
+
 std::uint32_t ConsoleLogFile::PlatformTickCount() noexcept { return platform::TickCount32(); }
 
 namespace impl {
 
-void WriteToDefaultLog(const UTF8String& inText) {
-    LogLock lock(LogMutex(), true);
-    ConsoleLogFile::GetInstance()->WriteToLog(inText, true);
+void WriteToDefaultLog(std::string_view inText) {
+    LogState& log = Log();
+    QueuedEntry entry;
+    entry.mText = inText;
+    entry.mNext = log.mQueue.load(std::memory_order_relaxed);
+    while (!log.mQueue.compare_exchange_weak(entry.mNext, &entry, std::memory_order_release,
+                                             std::memory_order_relaxed)) {
+    }
+    // Whoever holds the lock next writes the entry; while another thread writes, this one
+    // watches for its entry without touching the lock, then waits for the lock like any other.
+    for (int round = 0; !entry.mDone.load(std::memory_order_acquire); ++round) {
+        const bool taken = !log.mMutex.LooksHeld() && log.mMutex.try_lock();
+        if (!taken && round < kWatchRounds) {
+            Relax();
+            continue;
+        }
+        if (!taken) log.mMutex.lock();
+        const LogLock lock(log.mMutex, std::adopt_lock);
+        // The entry is written by now or still queued, so this writes it.
+        ConsoleLogFile::WriteQueued();
+    }
+    if (entry.mError) std::rethrow_exception(entry.mError);
 }
 
 }  // namespace impl

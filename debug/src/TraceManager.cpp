@@ -10,10 +10,11 @@
 
 #include "console/src/DefaultLog.h"
 #include "debug/src/StoreText.h"
+#include "debug/src/TraceCache.h"
 #include "debug/src/TraceStore.h"
 
 #include <atomic>
-#include <cstring>
+#include <string_view>
 
 namespace velmora::debug {
 namespace {
@@ -23,7 +24,10 @@ using TraceLock = threads::ScopedLock<threads::RecursiveMutex, boost::recursive_
 class DefaultTraceHandler final : public TraceHandler {
 public:
     constexpr DefaultTraceHandler() = default;
-    void HandleTrace(const UTF8String& inText) override { console::impl::WriteToDefaultLog(inText); }
+    void HandleTrace(const UTF8String& inText) override {
+        console::impl::WriteToDefaultLog(
+            std::string_view(reinterpret_cast<const char*>(inText.data()), inText.size()));
+    }
 };
 
 // Built before any code runs and never destroyed, so a trace from any static constructor or
@@ -38,24 +42,6 @@ constinit DefaultHandlerStorage gDefaultHandler;
 constinit std::atomic<TraceHandler*> gMasterHandler{nullptr};
 constinit std::atomic<bool> gDisableFileWrites{false};
 
-// The master entry in one word, so that TraceEnabled can turn a message away without the lock:
-// bit 33 says it was read from the store, bit 32 holds the enabled flag, the low half the volume.
-constexpr std::uint64_t kMasterRead = 1ull << 33;
-constexpr std::uint64_t kMasterEnabled = 1ull << 32;
-constexpr std::uint64_t kMasterAtLoad = kDefaultMasterTraceVolume | kMasterEnabled;
-constinit std::atomic<std::uint64_t> gMasterCache{kMasterAtLoad};
-
-std::uint64_t PackMaster(const impl::TraceEntry& inEntry) {
-    return kMasterRead | (inEntry.mEnabled ? kMasterEnabled : 0) | static_cast<std::uint32_t>(inEntry.mVolume);
-}
-
-impl::TraceEntry UnpackMaster(std::uint64_t inCache) {
-    return {(inCache & kMasterEnabled) != 0, static_cast<std::int32_t>(static_cast<std::uint32_t>(inCache))};
-}
-
-// Per thread, so that only a call re-entering the manager on its own thread is turned away;
-// other threads wait for the lock.
-thread_local bool tInsideTraceEnabled = false;
 thread_local bool tReadingMaster = false;
 
 // Raises a flag for a scope and lowers it on every way out.
@@ -79,8 +65,15 @@ impl::TraceEntry ReadStoredMaster() {
     return impl::LookUpTraceEntry(Key(impl::kMasterCategory), kDefaultMasterTraceVolume);
 }
 
-bool Passes(const impl::TraceEntry& inEntry, std::int32_t inVolume) {
-    return inEntry.mEnabled && inVolume <= inEntry.mVolume;
+// Out of line, so that an answer from the published settings pays for none of this.
+[[gnu::noinline]] bool AskTheStore(const UTF8String& inCategory, std::int32_t inVolume) {
+    // Per thread, so that only a call re-entering the manager on its own thread is turned away;
+    // other threads wait for the lock.
+    if (impl::AskScope::OnThisThread()) return false;
+    const impl::AskScope asking;
+    TraceLock lock(impl::GetTraceMutex(), true);
+    if (!impl::Passes(impl::GetMasterTraceEntry(), inVolume)) return false;
+    return impl::Passes(impl::LookUpTraceEntry(inCategory, kDefaultTraceVolume), inVolume);
 }
 
 }  // namespace
@@ -90,8 +83,10 @@ namespace impl {
 TraceEntry LookUpTraceEntry(const UTF8String& inCategory, std::int32_t inDefaultVolume) {
     TraceEntry entry{true, inDefaultVolume};
     if (const proplist::PropList* stored = GetTraceDatabase()->GetSubList(inCategory)) {
-        stored->GetValue(Key(kEnabledKey), entry.mEnabled);
-        stored->GetValue(Key(kVolumeKey), entry.mVolume);
+        const bool hasEnabled = stored->GetValue(Key(kEnabledKey), entry.mEnabled);
+        const bool hasVolume = stored->GetValue(Key(kVolumeKey), entry.mVolume);
+        // An entry filled in from inDefaultVolume would be wrong for a lookup with another default.
+        if (hasEnabled && hasVolume) PublishCategory(inCategory, entry);
     } else {
         WriteTraceEntry(inCategory, entry);
     }
@@ -100,31 +95,40 @@ TraceEntry LookUpTraceEntry(const UTF8String& inCategory, std::int32_t inDefault
 
 void WriteTraceEntry(const UTF8String& inCategory, const TraceEntry& inEntry) {
     proplist::PropList* store = GetTraceDatabase();
-    store->RemoveValue(inCategory);
-    proplist::PropList* stored = store->NewSubList(inCategory);
-    stored->SetValue(Key(kEnabledKey), inEntry.mEnabled);
-    stored->SetValue(Key(kVolumeKey), inEntry.mVolume);
+    {
+        PublishScope publishing;
+        // Withdrawn first: the store may be left without the entry when a step below throws.
+        WithdrawCategory(inCategory);
+        store->RemoveValue(inCategory);
+        proplist::PropList* stored = store->NewSubList(inCategory);
+        stored->SetValue(Key(kEnabledKey), inEntry.mEnabled);
+        stored->SetValue(Key(kVolumeKey), inEntry.mVolume);
+        PublishCategory(inCategory, inEntry);
+    }
     SaveTraceDatabase();
 }
 
 TraceEntry GetMasterTraceEntry() {
-    std::uint64_t cache = gMasterCache.load(std::memory_order_acquire);
+    PublishedMasterEntry master = PublishedMaster();
     // Loading the store has called back into the manager: answer without touching it.
-    if (tReadingMaster) return {false, UnpackMaster(cache).mVolume};
-    if ((cache & kMasterRead) == 0) {
+    if (tReadingMaster) return {false, master.mEntry.mVolume};
+    if (!master.mRead) {
         FlagScope reading(tReadingMaster);
         TraceLock lock(GetTraceMutex(), true);
-        cache = gMasterCache.load(std::memory_order_relaxed);
-        if ((cache & kMasterRead) == 0) {
-            cache = PackMaster(ReadStoredMaster());
-            gMasterCache.store(cache, std::memory_order_release);
+        master = PublishedMaster();
+        if (!master.mRead) {
+            master.mEntry = ReadStoredMaster();
+            PublishMaster(master.mEntry);
         }
     }
-    return UnpackMaster(cache);
+    return master.mEntry;
 }
 
 namespace testing {
-void ForgetMasterTraceEntry() noexcept { gMasterCache.store(kMasterAtLoad, std::memory_order_release); }
+void ForgetMasterTraceEntry() noexcept {
+    TraceLock lock(GetTraceMutex(), true);
+    ForgetMaster();
+}
 }  // namespace testing
 
 }  // namespace impl
@@ -132,23 +136,20 @@ void ForgetMasterTraceEntry() noexcept { gMasterCache.store(kMasterAtLoad, std::
 TraceHandler::~TraceHandler() = default;
 
 void Trace(const char* inText) {
-    const UTF8String text = inText != nullptr
-                                ? UTF8String(reinterpret_cast<const unsigned char*>(inText), std::strlen(inText))
-                                : UTF8String();
-    GetMasterTraceHandler()->HandleTrace(text);
+    const std::string_view bytes = inText != nullptr ? std::string_view(inText) : std::string_view();
+    TraceHandler* const handler = GetMasterTraceHandler();
+    // The default handler takes the bytes as they are: no copy into a string for it.
+    if (handler == &gDefaultHandler.mHandler) {
+        console::impl::WriteToDefaultLog(bytes);
+        return;
+    }
+    handler->HandleTrace(UTF8String(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
 }
 
 bool TraceEnabled(const UTF8String& inCategory, std::int32_t inVolume, bool /*inUnused*/) {
-    // A message the master entry turns away costs one load; the cache changes only under the
-    // lock, and a change racing with this call may fall on either side of it.
-    const std::uint64_t cache = gMasterCache.load(std::memory_order_acquire);
-    if ((cache & kMasterRead) != 0 && !Passes(UnpackMaster(cache), inVolume)) return false;
-
-    if (tInsideTraceEnabled) return false;
-    FlagScope inside(tInsideTraceEnabled);
-    TraceLock lock(impl::GetTraceMutex(), true);
-    if (!Passes(impl::GetMasterTraceEntry(), inVolume)) return false;
-    return Passes(impl::LookUpTraceEntry(inCategory, kDefaultTraceVolume), inVolume);
+    // Settings change only under the lock, and a change racing with this call may fall on
+    // either side of it; so once master and category are published, no lock is needed.
+    return impl::PublishedAnswerOr(inCategory, inVolume, &AskTheStore);
 }
 
 std::int32_t GetTraceVolume(const UTF8String& inCategory) {
@@ -173,7 +174,8 @@ void SetMasterTraceVolume(std::int32_t inVolume) {
     // Inside the first read the cached entry reads as disabled, which must never be stored.
     const bool enabled = tReadingMaster ? ReadStoredMaster().mEnabled : impl::GetMasterTraceEntry().mEnabled;
     const impl::TraceEntry entry{enabled, inVolume};
-    gMasterCache.store(PackMaster(entry), std::memory_order_release);
+    const impl::PublishScope publishing;
+    impl::PublishMaster(entry);
     impl::WriteTraceEntry(Key(impl::kMasterCategory), entry);
 }
 

@@ -6,6 +6,7 @@
 
 #include "debug/src/StoreFile.h"
 #include "debug/src/StoreText.h"
+#include "debug/src/TraceCache.h"
 
 #include <atomic>
 #include <memory>
@@ -40,6 +41,7 @@ proplist::PropList* GetTraceDatabase() {
     if (gStore == nullptr) {
         auto store = std::make_unique<proplist::PropList>();
         LoadTraceDatabase(*store);
+        WithdrawCategories();
         gStore = store.release();
     }
     return gStore;
@@ -53,6 +55,8 @@ void SaveTraceDatabase() {
 void DropTraceDatabase() {
     if (gStore == nullptr) return;
     SaveTraceDatabase();
+    // The next answer about any category must load the file again.
+    WithdrawCategories();
     delete gStore;
     gStore = nullptr;
 }

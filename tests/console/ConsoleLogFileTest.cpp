@@ -115,6 +115,18 @@ TEST_F(ConsoleLogFileTest, AHeaderThatCannotBeWrittenLeavesTheLogFreeForTheNextT
     EXPECT_EQ(Shape(ReadPref(kLog)), "[created]Ticks = 0      kept[closed]");
 }
 
+TEST_F(ConsoleLogFileTest, AnEntryThatCannotBeWrittenFailsItsTraceOnly) {
+    WritePref(kLog, "");
+    debug::Trace("one");
+    {
+        testing::ScopedFault diskFull(platform::fs::Call::kWrite, ENOSPC);
+        EXPECT_THROW(debug::Trace("lost"), filesupport::io_error);
+    }
+    debug::Trace("two");
+    ConsoleLogFile::Terminate();
+    EXPECT_EQ(Shape(ReadPref(kLog)), "[created]Ticks = 0      oneTicks = 0      two[closed]");
+}
+
 TEST_F(ConsoleLogFileTest, AfterTerminateTheSameLogIsAppendedTo) {
     WritePref(kLog, "old");
     debug::Trace("one");

@@ -119,6 +119,30 @@ TEST_F(TraceManagerTest, ShutdownSavesAndTheNextUseReloads) {
     EXPECT_EQ(GetTraceVolume("Edited"_u8), 1);
 }
 
+TEST_F(TraceManagerTest, EveryChangeReachesTheNextAnswer) {
+    WritePref(kStore, "A\t1\t5\r\nMaster\t1\t10\r\n");
+    EXPECT_TRUE(TraceEnabled("A"_u8, 5, true));
+    EXPECT_FALSE(TraceEnabled("A"_u8, 6, true));
+    SetTraceVolume("A"_u8, 6);
+    EXPECT_TRUE(TraceEnabled("A"_u8, 6, true));
+    SetMasterTraceVolume(4);
+    EXPECT_FALSE(TraceEnabled("A"_u8, 5, true));
+    EXPECT_TRUE(TraceEnabled("A"_u8, 4, true));
+
+    // Hand edits that the next load brings in; the master entry stays as cached.
+    ShutdownTraceManager();
+    WritePref(kStore, "A\t0\t9\r\nMaster\t1\t10\r\n");
+    EXPECT_FALSE(TraceEnabled("A"_u8, 1, true));
+    ShutdownTraceManager();
+    WritePref(kStore, "A\t1\t2\r\n");
+    EXPECT_TRUE(TraceEnabled("A"_u8, 2, true));
+    EXPECT_FALSE(TraceEnabled("A"_u8, 3, true));
+    ShutdownTraceManager();
+    WritePref(kStore, "");
+    EXPECT_TRUE(TraceEnabled("A"_u8, 4, true));
+    EXPECT_EQ(ReadPref(kStore), "A\t1\t5\r\n");
+}
+
 TEST_F(TraceManagerTest, SwitchKeepsTheFileWhileMemoryChanges) {
     WritePref(kStore, "A\t1\t5\r\n");
     SetDisableFileWrites(true);

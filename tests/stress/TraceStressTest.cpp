@@ -17,6 +17,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace velmora {
@@ -58,6 +59,86 @@ TEST_F(TraceStressTest, ThreadsTracingAtOnceAllGetTheirLinesOut) {
     debug::ShutdownTraceManager();
     const std::string store = ReadPref("Trace Database.txt");
     for (int t = 0; t < threads; ++t) EXPECT_NE(store.find("Thread" + std::to_string(t) + "\t1\t"), std::string::npos);
+}
+
+// One writer walks the settings of "Raced" through a fixed list of states by the three ways
+// they change: the category setter, the master setter, and a reload of an edited store file.
+// Every answer readers get must be that of a state in force at some moment of their call: from
+// the last state completed before it to the last one begun after it.
+TEST_F(TraceStressTest, AnswersFollowEveryKindOfChange) {
+    struct State {
+        std::int32_t mMaster;
+        bool mEnabled;
+        std::int32_t mVolume;
+    };
+    const int changes = testing::StressCount(600);
+    std::vector<State> states{{10, true, 5}};
+    for (int i = 1; i <= changes; ++i) {
+        State next = states.back();
+        if (i % 3 == 0) {
+            next.mVolume = 1 + (i * 7) % 8;
+        } else if (i % 3 == 1) {
+            next.mMaster = 2 + (i * 5) % 9;
+        } else {
+            next.mEnabled = (i / 3) % 4 != 0;
+            next.mVolume = (i * 3) % 9;
+        }
+        states.push_back(next);
+    }
+    const UTF8String raced = U8("Raced");
+    // The reloads bring in the file as written here, which the library must not overwrite.
+    debug::SetDisableFileWrites(true);
+    WritePref("Trace Database.txt", "Master\t1\t10\r\nRaced\t1\t5\r\n");
+    ASSERT_EQ(debug::GetMasterTraceVolume(), 10);
+    ASSERT_EQ(debug::GetTraceVolume(raced), 5);
+
+    std::atomic<int> begun{0};
+    std::atomic<int> completed{0};
+    std::atomic<bool> done{false};
+    std::atomic<long> asked{0};
+    std::atomic<long> wrong{0};
+    const int readers = testing::StressThreads() - 1;
+    testing::RunThreads(readers + 1, [&](int inThread) {
+        if (inThread == readers) {
+            for (int i = 1; i <= changes; ++i) {
+                const State& next = states[static_cast<std::size_t>(i)];
+                if (i % 3 == 2) {
+                    const std::string line = std::string(next.mEnabled ? "1" : "0") + "\t" + std::to_string(next.mVolume);
+                    WritePref("Trace Database.txt", "Master\t1\t10\r\nRaced\t" + line + "\r\n");
+                }
+                begun.store(i);
+                if (i % 3 == 0) {
+                    debug::SetTraceVolume(raced, next.mVolume);
+                } else if (i % 3 == 1) {
+                    debug::SetMasterTraceVolume(next.mMaster);
+                } else {
+                    debug::ShutdownTraceManager();
+                }
+                completed.store(i);
+                // Each state stands alone through some answers of every reader, so that an
+                // answer lagging behind has no later state to hide behind.
+                const long enough = asked.load() + 4 * readers;
+                while (asked.load() < enough) std::this_thread::yield();
+            }
+            done.store(true);
+            return;
+        }
+        for (std::int32_t volume = inThread % 10; !done.load(); volume = (volume + 3) % 10) {
+            const int from = completed.load();
+            const bool answer = debug::TraceEnabled(raced, volume, true);
+            const int to = begun.load();
+            bool possible = false;
+            for (int s = from; s <= to && !possible; ++s) {
+                const State& state = states[static_cast<std::size_t>(s)];
+                possible = answer == (volume <= state.mMaster && state.mEnabled && volume <= state.mVolume);
+            }
+            if (!possible) wrong.fetch_add(1);
+            asked.fetch_add(1);
+        }
+    });
+    EXPECT_EQ(wrong.load(), 0) << "of " << asked.load() << " answers";
+    EXPECT_EQ(debug::GetMasterTraceVolume(), states.back().mMaster);
+    debug::SetDisableFileWrites(false);
 }
 
 TEST_F(TraceStressTest, LogEntriesStayWholeWhileTheLogIsClosedAndReopened) {

@@ -1,5 +1,6 @@
 #include "velmora/threads/Thread.h"
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/RecordingErrorManager.h"
 #include "tests/support/ThreadProbes.h"
 
@@ -153,6 +154,15 @@ TEST(ThreadTest, GetCurrentThreadIDIsTheKernelIdOnEveryThread) {
         [&sameOnForeign] { sameOnForeign = GetCurrentThreadID() == static_cast<unsigned long>(gettid()); });
     foreign.join();
     EXPECT_TRUE(sameOnForeign);
+
+    // The parent's id is known by now; a forked child must still report its own.
+    const unsigned long parent = GetCurrentThreadID();
+    testing::ChildProcess child([parent] {
+        const unsigned long own = GetCurrentThreadID();
+        return own == static_cast<unsigned long>(gettid()) && own != parent ? 0 : 1;
+    });
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.Wait(), 0);
 }
 
 TEST(ThreadTest, SleepLastsUntilTheAbsoluteTimeGiven) {

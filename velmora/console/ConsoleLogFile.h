@@ -6,6 +6,7 @@
 #include "velmora/UTFString.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace velmora::filesupport {
 class File;
@@ -13,6 +14,10 @@ class OPlatformByteStream;
 }  // namespace velmora::filesupport
 
 namespace velmora::console {
+
+namespace impl {
+void WriteToDefaultLog(std::string_view inText);  // console/src/DefaultLog.h
+}  // namespace impl
 
 /// The log is "<base> Log.txt" in Dir::PrefDir, where the base is the default log-file name, or
 /// the client name while that is empty. Logging is opt-in: the log is opened only when that file
@@ -27,9 +32,11 @@ namespace velmora::console {
 /// line and "Log file closed: " and the time. No byte-order mark; line ends are CR LF.
 ///
 /// Every member, static ones included, takes one recursive lock that is never destroyed, so any
-/// thread may trace while another terminates or reopens the log. The identity
-/// (config/ClientIdentity.h) and SetDefaultLogFileName must be set before the first trace: the
-/// instance fixes the name when it is made. File failures raise the file exceptions
+/// thread may trace while another terminates or reopens the log. The entries that the default
+/// trace handler brings from threads tracing at once go to the file together in one call, each
+/// whole; every trace, like every WriteToLog, returns once its entry has reached the OS. The
+/// identity (config/ClientIdentity.h) and SetDefaultLogFileName must be set before the first
+/// trace: the instance fixes the name when it is made. File failures raise the file exceptions
 /// (filesupport/FileExceptions.h) and the byte streams' io_error.
 class VELMORA_API ConsoleLogFile {
 public:
@@ -70,9 +77,13 @@ public:
     static UTF16String mDefaultLogFileName;
 
 private:
+    friend void impl::WriteToDefaultLog(std::string_view inText);
+
     ConsoleLogFile();
     ~ConsoleLogFile();
 
+    /// Writes the default log's queued entries in one batch, under the lock held by the caller.
+    static void WriteQueued();
     UTF16String GetDefaultLogFileName(bool inLast);
     void OpenDefaultLog();
     void OpenStream(const filesupport::File& inFile, bool inAppend);

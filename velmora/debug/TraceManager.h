@@ -47,9 +47,11 @@ VELMORA_API void Trace(const char* inText);
 
 /// Whether a message of inCategory (compared byte for byte) at inVolume is wanted; inUnused has
 /// no effect. The master check comes first; a category that passes it and is new is stored with
-/// kDefaultTraceVolume and the store file rewritten. A call made from inside another call of it
-/// on the same thread (from code that loading the store or a handler runs) answers false at
-/// once; other threads wait for the lock.
+/// kDefaultTraceVolume and the store file rewritten. Once the master entry is read and the
+/// category was asked about since the store was loaded, the answer takes no lock and no heap
+/// block, on any number of threads at once. A call made from inside another call of it on the
+/// same thread (from code that loading the store or a handler runs) answers false at once; other
+/// threads are answered as ever, waiting for the lock where the answer needs it.
 VELMORA_API bool TraceEnabled(const UTF8String& inCategory, std::int32_t inVolume, bool inUnused);
 
 /// The category's volume; a new category is stored with kDefaultTraceVolume first.
