@@ -59,6 +59,9 @@ public:
     const std::vector<Extent>& Extents() const { return mExtents; }
     /// The content size of the last distribution.
     const geom::PointT<float>& ContentSize() const { return mContent; }
+    /// The child candidates, in order, and the separators standing before children 1 on.
+    const std::vector<ArrangementPtr>& Children() const { return mChildren; }
+    const std::vector<ISeparator*>& Separators() const { return mSeparators; }
 
 protected:
     GroupArrangement(AbstractArrangeableGroup& inGroup, const std::vector<ArrangementPtr>& inChildren,
