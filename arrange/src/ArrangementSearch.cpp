@@ -36,7 +36,9 @@ constexpr float kNothingLeft = -std::numeric_limits<float>::infinity();
 float Sum(float inA, float inB) { return static_cast<float>(static_cast<double>(inA) + inB); }
 float Larger(float inLargest, float inValue) { return inValue > inLargest ? inValue : inLargest; }
 float SpacingTerm(float inSpacing, std::size_t inCount) {
-    return inCount == 0 ? 0.0f : static_cast<float>(static_cast<double>(inSpacing) * static_cast<double>(inCount - 1));
+    return inCount == 0
+               ? 0.0f
+               : static_cast<float>(static_cast<double>(inSpacing) * static_cast<double>(inCount - 1));
 }
 
 // How far below another a sum must be to stay strictly below it through inSteps more roundings
@@ -110,7 +112,8 @@ struct PruneScratch {
 // it comes later, or its sum is more than inSumGap below, or s's largest value is above inBound
 // (the most anything that follows can bring) and inApart holds for the two largest values.
 template <class S, class Apart>
-void Prune(std::vector<S>& ioStates, double inSumGap, float inBound, const Apart& inApart, PruneScratch& ioScratch) {
+void Prune(std::vector<S>& ioStates, double inSumGap, float inBound, const Apart& inApart,
+           PruneScratch& ioScratch) {
     const std::size_t count = ioStates.size();
     if (count < 2) return;
     const auto apart = [&](float inSmaller, float inLarger) {
@@ -120,7 +123,8 @@ void Prune(std::vector<S>& ioStates, double inSumGap, float inBound, const Apart
     if (count <= kFewStates) {
         float sums[kFewStates];
         float largests[kFewStates];
-        for (std::size_t i = 0; i < count; ++i) sums[i] = ioStates[i].mSum, largests[i] = ioStates[i].mLargest;
+        for (std::size_t i = 0; i < count; ++i)
+            sums[i] = ioStates[i].mSum, largests[i] = ioStates[i].mLargest;
         std::uint64_t coveredMask = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const float sum = sums[i];
@@ -147,7 +151,8 @@ void Prune(std::vector<S>& ioStates, double inSumGap, float inBound, const Apart
         std::vector<Ordered>& sorted = ioScratch.mSorted;
         sorted.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
-            sorted[i] = {OrderKey(ioStates[i].mLargest) << 32 | OrderKey(ioStates[i].mSum), static_cast<Index>(i)};
+            sorted[i] = {OrderKey(ioStates[i].mLargest) << 32 | OrderKey(ioStates[i].mSum),
+                         static_cast<Index>(i)};
         }
         std::sort(sorted.begin(), sorted.end(), [](const Ordered& inA, const Ordered& inB) {
             return inA.mKey != inB.mKey ? inA.mKey < inB.mKey : inA.mIndex > inB.mIndex;
@@ -166,16 +171,19 @@ void Prune(std::vector<S>& ioStates, double inSumGap, float inBound, const Apart
             const std::size_t reversed = count - 1 - i;
             if (t > 0) {
                 float later = std::numeric_limits<float>::infinity();
-                for (std::size_t node = reversed; node > 0; node -= node & (~node + 1)) later = std::min(later, tree[node]);
+                for (std::size_t node = reversed; node > 0; node -= node & (~node + 1))
+                    later = std::min(later, tree[node]);
                 if (static_cast<double>(s.mSum) - prefix[t - 1] > inSumGap || later <= s.mSum) {
                     covered[i] = 1;
                 } else if (s.mLargest > inBound) {
                     // The first one seen with a sum no larger is the smallest across among them.
-                    const auto first = std::partition_point(prefix.begin(), prefix.begin() + static_cast<std::ptrdiff_t>(t),
-                                                            [&](float inValue) { return inValue > s.mSum; });
+                    const auto first =
+                        std::partition_point(prefix.begin(), prefix.begin() + static_cast<std::ptrdiff_t>(t),
+                                             [&](float inValue) { return inValue > s.mSum; });
                     if (first != prefix.begin() + static_cast<std::ptrdiff_t>(t)) {
-                        covered[i] = apart(ioStates[order[static_cast<std::size_t>(first - prefix.begin())]].mLargest,
-                                           s.mLargest);
+                        covered[i] =
+                            apart(ioStates[order[static_cast<std::size_t>(first - prefix.begin())]].mLargest,
+                                  s.mLargest);
                     }
                 }
             }
@@ -263,15 +271,19 @@ public:
         const float lineSpacing = inColumnLines ? mSizesP->mVerticalSpacing : mSizesP->mHorizontalSpacing;
         const float stackSpacing = inColumnLines ? mSizesP->mHorizontalSpacing : mSizesP->mVerticalSpacing;
         // The stack sums the lines across and takes the largest along, margins counted once.
-        const float stackMarginsAlong = inColumnLines ? mSizesP->mHorizontalMargins : mSizesP->mVerticalMargins;
-        const float stackMarginsAcross = inColumnLines ? mSizesP->mVerticalMargins : mSizesP->mHorizontalMargins;
+        const float stackMarginsAlong =
+            inColumnLines ? mSizesP->mHorizontalMargins : mSizesP->mVerticalMargins;
+        const float stackMarginsAcross =
+            inColumnLines ? mSizesP->mVerticalMargins : mSizesP->mHorizontalMargins;
 
         double acrossBound = 0;
         double startBound = 0;
         for (std::size_t lines = 1; lines <= n; ++lines) {
-            startBound = std::max(startBound, std::fabs(double(Sum(stackMarginsAlong, SpacingTerm(stackSpacing, lines)))));
+            startBound = std::max(
+                startBound, std::fabs(double(Sum(stackMarginsAlong, SpacingTerm(stackSpacing, lines)))));
         }
-        for (const Child& child : children) acrossBound = std::max(acrossBound, LargestMagnitude(child.mAcross, child.mCount));
+        for (const Child& child : children)
+            acrossBound = std::max(acrossBound, LargestMagnitude(child.mAcross, child.mCount));
         const double stackSumBound = Inflated(startBound + double(n) * acrossBound, n);
         // A line's size across enters the stack's sum, which at most n more roundings follow.
         const double lineApartGap = StableGap(stackSumBound, n + 1);
@@ -287,7 +299,8 @@ public:
         double alongBound = spacingBound;
         for (std::size_t p = n; p-- > 0;) {
             alongBound += LargestMagnitude(children[p].mAlong, children[p].mCount);
-            lineBound[p] = static_cast<float>(std::min(Inflated(alongBound, n), double(std::numeric_limits<float>::max())));
+            lineBound[p] = static_cast<float>(
+                std::min(Inflated(alongBound, n), double(std::numeric_limits<float>::max())));
         }
         // When every value the stack sums is a multiple of one power of two and no sum can outgrow
         // float's 24 bits at that step, no sum rounds: then the sum of the lines plus the start
@@ -300,11 +313,12 @@ public:
         for (const Child& child : children) {
             for (Index k = 0; k < child.mCount; ++k) step = std::max(step, FinestStep(child.mAcross[k]));
         }
-        const bool exact = step == std::numeric_limits<int>::min() ||
-                           (step < 100 && std::ldexp(startBound + double(n) * acrossBound, step) < 16777216.0);
+        const bool exact =
+            step == std::numeric_limits<int>::min() ||
+            (step < 100 && std::ldexp(startBound + double(n) * acrossBound, step) < 16777216.0);
 
-        const Splits splits{inColumnLines, inShape, stackSpacing, stackMarginsAlong, stackMarginsAcross,
-                            stackSumBound, lineBound.data(), exact};
+        const Splits splits{inColumnLines,      inShape,       stackSpacing,     stackMarginsAlong,
+                            stackMarginsAcross, stackSumBound, lineBound.data(), exact};
         if (!mCombinationsB && n <= MaskKeys::kMost) {
             RunSplits(splits, MaskKeys{n});
         } else {
@@ -316,7 +330,8 @@ public:
     std::size_t Retained() const {
         std::size_t bytes = mKeys.capacity() * sizeof(Index) + mEntryKeys.capacity() * sizeof(Index) +
                             mEntries.capacity() * sizeof(Entry) + mOutcomes.capacity() * sizeof(Outcome) +
-                            mOutcomeChoices.capacity() * sizeof(Index) + mPairs.capacity() * sizeof(std::uint64_t);
+                            mOutcomeChoices.capacity() * sizeof(Index) +
+                            mPairs.capacity() * sizeof(std::uint64_t);
         for (const std::vector<State>& layer : mLayers) bytes += layer.capacity() * sizeof(State);
         for (const std::vector<WrapState>& cell : mCells) bytes += cell.capacity() * sizeof(WrapState);
         return bytes;
@@ -330,19 +345,23 @@ public:
         std::sort(order.begin(), order.end(), [&](Index inA, Index inB) {
             const Entry& a = mEntries[inA];
             const Entry& b = mEntries[inB];
-            return std::lexicographical_compare(mEntryKeys.begin() + a.mKey, mEntryKeys.begin() + a.mKey + a.mKeyLength,
-                                                mEntryKeys.begin() + b.mKey, mEntryKeys.begin() + b.mKey + b.mKeyLength);
+            return std::lexicographical_compare(
+                mEntryKeys.begin() + a.mKey, mEntryKeys.begin() + a.mKey + a.mKeyLength,
+                mEntryKeys.begin() + b.mKey, mEntryKeys.begin() + b.mKey + b.mKeyLength);
         });
         const auto noLarger = [&](Index inSmall, Index inLarge) {
-            return mEntries[inLarge].mWidth >= mEntries[inSmall].mWidth && mEntries[inLarge].mHeight >= mEntries[inSmall].mHeight;
+            return mEntries[inLarge].mWidth >= mEntries[inSmall].mWidth &&
+                   mEntries[inLarge].mHeight >= mEntries[inSmall].mHeight;
         };
         std::vector<Index>& kept = mKept;
         kept.clear();
         for (Index candidate : order) {
             auto first = kept.begin();
-            while (first != kept.end() && !noLarger(candidate, *first) && !noLarger(*first, candidate)) ++first;
+            while (first != kept.end() && !noLarger(candidate, *first) && !noLarger(*first, candidate))
+                ++first;
             if (first != kept.end() && !noLarger(candidate, *first)) continue;
-            kept.erase(std::remove_if(first, kept.end(), [&](Index inOther) { return noLarger(candidate, inOther); }),
+            kept.erase(std::remove_if(first, kept.end(),
+                                      [&](Index inOther) { return noLarger(candidate, inOther); }),
                        kept.end());
             kept.push_back(candidate);
         }
@@ -351,7 +370,8 @@ public:
         for (Index entry : kept) {
             const Index* key = mEntryKeys.data() + mEntries[entry].mKey;
             lengths.clear();
-            for (Index line = 0; line < key[mCount + 1]; ++line) lengths.push_back(static_cast<Index>(mCount) - key[mCount + 2 + line]);
+            for (Index line = 0; line < key[mCount + 1]; ++line)
+                lengths.push_back(static_cast<Index>(mCount) - key[mCount + 2 + line]);
             outResult.Add(inShapes.mShapes[key[mCount]], {key, mCount}, lengths);
         }
     }
@@ -376,11 +396,15 @@ private:
         static constexpr std::size_t kMost = 64;
         std::size_t mCount;
         std::uint64_t Start() const { return 0; }
-        std::uint64_t Extend(const WrapState& inState, const Outcome&, std::size_t inPosition, std::size_t, std::size_t) const {
+        std::uint64_t Extend(const WrapState& inState, const Outcome&, std::size_t inPosition, std::size_t,
+                             std::size_t) const {
             return inPosition == 0 ? inState.mKey : inState.mKey | (std::uint64_t{1} << (63 - inPosition));
         }
-        bool Less(const WrapState& inA, const WrapState& inB, std::size_t, std::size_t) const { return inA.mKey < inB.mKey; }
-        void Decode(const WrapState& inState, std::size_t inLines, Index* outChoices, Index* outEncoded) const {
+        bool Less(const WrapState& inA, const WrapState& inB, std::size_t, std::size_t) const {
+            return inA.mKey < inB.mKey;
+        }
+        void Decode(const WrapState& inState, std::size_t inLines, Index* outChoices,
+                    Index* outEncoded) const {
             std::fill(outChoices, outChoices + mCount, Index{0});
             std::uint64_t mask = inState.mKey;
             std::size_t previous = 0;
@@ -407,8 +431,8 @@ private:
             mKeys.clear();
             return 0;
         }
-        std::uint64_t Extend(const WrapState& inState, const Outcome& inLine, std::size_t inPosition, std::size_t inLength,
-                             std::size_t inDone) const {
+        std::uint64_t Extend(const WrapState& inState, const Outcome& inLine, std::size_t inPosition,
+                             std::size_t inLength, std::size_t inDone) const {
             const std::size_t key = mKeys.size();
             const std::size_t before = mChoicesB ? inPosition : 0;
             mKeys.resize(key + before + (mChoicesB ? inLength : 0) + inDone + 1);
@@ -420,13 +444,15 @@ private:
             *out = static_cast<Index>(mCount - inLength);
             return key;
         }
-        bool Less(const WrapState& inA, const WrapState& inB, std::size_t inPosition, std::size_t inLines) const {
+        bool Less(const WrapState& inA, const WrapState& inB, std::size_t inPosition,
+                  std::size_t inLines) const {
             const std::size_t length = (mChoicesB ? inPosition : 0) + inLines;
             const Index* a = mKeys.data() + inA.mKey;
             const Index* b = mKeys.data() + inB.mKey;
             return std::lexicographical_compare(a, a + length, b, b + length);
         }
-        void Decode(const WrapState& inState, std::size_t inLines, Index* outChoices, Index* outEncoded) const {
+        void Decode(const WrapState& inState, std::size_t inLines, Index* outChoices,
+                    Index* outEncoded) const {
             const Index* key = mKeys.data() + inState.mKey;
             for (std::size_t i = 0; i < mCount; ++i) outChoices[i] = mChoicesB ? key[i] : 0;
             std::copy_n(key + (mChoicesB ? mCount : 0), inLines, outEncoded);
@@ -460,8 +486,8 @@ private:
                 inKeys.Decode(s, inLines, choices.data(), encoded.data());
                 const float sum = together ? Sum(start(inLines), s.mSum) : s.mSum;
                 const float across = Sum(s.mLargest, inSplits.mStackMarginsAcross);
-                AddEntry(inSplits.mColumnLinesB ? sum : across, inSplits.mColumnLinesB ? across : sum, choices.data(),
-                         inSplits.mShape, {encoded.data(), inLines});
+                AddEntry(inSplits.mColumnLinesB ? sum : across, inSplits.mColumnLinesB ? across : sum,
+                         choices.data(), inSplits.mShape, {encoded.data(), inLines});
             }
         };
         for (std::size_t lineCount = together ? n : 1; lineCount <= n; ++lineCount) {
@@ -486,13 +512,15 @@ private:
                             const Outcome& line = mOutcomes[o];
                             double smallest = kNever;
                             for (const WrapState& s : cell) {
-                                if (!(s.mLargest > line.mAlong)) smallest = std::min(smallest, static_cast<double>(s.mSum));
+                                if (!(s.mLargest > line.mAlong))
+                                    smallest = std::min(smallest, static_cast<double>(s.mSum));
                             }
                             const double limit = smallest + nearGap;
                             for (const WrapState& s : cell) {
                                 if (!(s.mLargest > line.mAlong) && s.mSum > limit) continue;
-                                next[position + length].push_back({Sum(s.mSum, line.mAcross), Larger(s.mLargest, line.mAlong),
-                                                                   inKeys.Extend(s, line, position, length, done)});
+                                next[position + length].push_back(
+                                    {Sum(s.mSum, line.mAcross), Larger(s.mLargest, line.mAlong),
+                                     inKeys.Extend(s, line, position, length, done)});
                             }
                         }
                     }
@@ -525,7 +553,8 @@ private:
         for (std::size_t i = 0; i < mCount; ++i) {
             const float* widths = mSizesP->mWidths.data() + mOffsets[i];
             const float* heights = mSizesP->mHeights.data() + mOffsets[i];
-            children.push_back({inHeightsAlong ? heights : widths, inHeightsAlong ? widths : heights, mSizesP->mCounts[i]});
+            children.push_back(
+                {inHeightsAlong ? heights : widths, inHeightsAlong ? widths : heights, mSizesP->mCounts[i]});
         }
         return children;
     }
@@ -541,16 +570,18 @@ private:
     // inSumKeptB, where the sum is the candidate's own measure: a line's sum ends up in its
     // stack's largest value, where another line can outgrow both.
     template <class Apart>
-    void RunLinear(const std::vector<Child>& inChildren, std::size_t inFirst, std::size_t inEnd, float inStart,
-                   bool inSumKeptB, const Apart& inApart) {
+    void RunLinear(const std::vector<Child>& inChildren, std::size_t inFirst, std::size_t inEnd,
+                   float inStart, bool inSumKeptB, const Apart& inApart) {
         double bound = std::fabs(double(inStart));
-        for (std::size_t i = inFirst; i < inEnd; ++i) bound += LargestMagnitude(inChildren[i].mAlong, inChildren[i].mCount);
+        for (std::size_t i = inFirst; i < inEnd; ++i)
+            bound += LargestMagnitude(inChildren[i].mAlong, inChildren[i].mCount);
         const double sumBound = Inflated(bound, inEnd - inFirst);
         std::vector<float>& acrossBound = mAcrossBound;  // the largest across from child i on
         acrossBound.assign(inEnd - inFirst + 1, kNothingLeft);
         for (std::size_t i = inEnd; i-- > inFirst;) {
             float largest = acrossBound[i + 1 - inFirst];
-            for (Index k = 0; k < inChildren[i].mCount; ++k) largest = std::max(largest, inChildren[i].mAcross[k]);
+            for (Index k = 0; k < inChildren[i].mCount; ++k)
+                largest = std::max(largest, inChildren[i].mAcross[k]);
             acrossBound[i - inFirst] = largest;
         }
         if (mLayers.size() < inEnd + 1) mLayers.resize(inEnd + 1);
@@ -573,10 +604,11 @@ private:
         }
     }
 
-    static State Combine(const std::vector<State>& inLayer, Index inFrom, const Child& inChild, Index inCandidate) {
+    static State Combine(const std::vector<State>& inLayer, Index inFrom, const Child& inChild,
+                         Index inCandidate) {
         const State& s = inLayer[inFrom];
-        return {Sum(s.mSum, inChild.mAlong[inCandidate]), Larger(s.mLargest, inChild.mAcross[inCandidate]), inFrom,
-                inCandidate};
+        return {Sum(s.mSum, inChild.mAlong[inCandidate]), Larger(s.mLargest, inChild.mAcross[inCandidate]),
+                inFrom, inCandidate};
     }
 
     // The states of inLayer combined with inChild's candidates, less those another combination
@@ -585,7 +617,8 @@ private:
     // can lead anywhere, the smallest one covering the rest; likewise a candidate with the
     // states smaller across than it. So each state and each candidate brings about one
     // combination instead of one per partner. The combinations come out in their order.
-    void CombineFew(const std::vector<State>& inLayer, const Child& inChild, double inGap, std::vector<State>& outNext) {
+    void CombineFew(const std::vector<State>& inLayer, const Child& inChild, double inGap,
+                    std::vector<State>& outNext) {
         // Both sides in increasing size across, with the smallest sum along of each prefix.
         std::vector<Index>& states = mStatesAcross;
         states.resize(inLayer.size());
@@ -610,8 +643,8 @@ private:
             candidatesBest[t] = t == 0 ? along : std::min(candidatesBest[t - 1], along);
         }
         // Those of the first inCount of inOrder whose value is within inGap of their best.
-        const auto near = [inGap](const std::vector<Index>& inOrder, const std::vector<float>& inBest, std::size_t inCount,
-                                  const auto& inValue, const auto& inTake) {
+        const auto near = [inGap](const std::vector<Index>& inOrder, const std::vector<float>& inBest,
+                                  std::size_t inCount, const auto& inValue, const auto& inTake) {
             if (inCount == 0) return;
             const double limit = static_cast<double>(inBest[inCount - 1]) + inGap;
             for (std::size_t t = inCount; t-- > 0 && !(inBest[t] > limit);) {
@@ -622,23 +655,28 @@ private:
         pairs.clear();
         for (Index from = 0; from < inLayer.size(); ++from) {
             const float largest = inLayer[from].mLargest;
-            const auto below = std::partition_point(candidates.begin(), candidates.end(),
-                                                    [&](Index inK) { return inChild.mAcross[inK] < largest; });
-            near(candidates, candidatesBest, static_cast<std::size_t>(below - candidates.begin()),
-                 [&](Index inK) { return inChild.mAlong[inK]; },
-                 [&](Index inK) { pairs.push_back(std::uint64_t{from} << 32 | inK); });
+            const auto below = std::partition_point(candidates.begin(), candidates.end(), [&](Index inK) {
+                return inChild.mAcross[inK] < largest;
+            });
+            near(
+                candidates, candidatesBest, static_cast<std::size_t>(below - candidates.begin()),
+                [&](Index inK) { return inChild.mAlong[inK]; },
+                [&](Index inK) { pairs.push_back(std::uint64_t{from} << 32 | inK); });
         }
         for (Index k = 0; k < inChild.mCount; ++k) {
             const float across = inChild.mAcross[k];
-            const auto upTo = std::partition_point(states.begin(), states.end(),
-                                                   [&](Index inState) { return inLayer[inState].mLargest <= across; });
-            near(states, statesBest, static_cast<std::size_t>(upTo - states.begin()),
-                 [&](Index inState) { return inLayer[inState].mSum; },
-                 [&](Index inState) { pairs.push_back(std::uint64_t{inState} << 32 | k); });
+            const auto upTo = std::partition_point(states.begin(), states.end(), [&](Index inState) {
+                return inLayer[inState].mLargest <= across;
+            });
+            near(
+                states, statesBest, static_cast<std::size_t>(upTo - states.begin()),
+                [&](Index inState) { return inLayer[inState].mSum; },
+                [&](Index inState) { pairs.push_back(std::uint64_t{inState} << 32 | k); });
         }
         std::sort(pairs.begin(), pairs.end());
         for (std::uint64_t pair : pairs) {
-            outNext.push_back(Combine(inLayer, static_cast<Index>(pair >> 32), inChild, static_cast<Index>(pair)));
+            outNext.push_back(
+                Combine(inLayer, static_cast<Index>(pair >> 32), inChild, static_cast<Index>(pair)));
         }
     }
 
@@ -653,7 +691,9 @@ private:
     }
 
     // Outcomes slot (position, length) and the ways of filling every line.
-    std::size_t OutcomeSlot(std::size_t inPosition, std::size_t inLength) const { return inPosition * mCount + inLength - 1; }
+    std::size_t OutcomeSlot(std::size_t inPosition, std::size_t inLength) const {
+        return inPosition * mCount + inLength - 1;
+    }
 
     void BuildOutcomes(const std::vector<Child>& inChildren, float inLineSpacing, double inApartGap) {
         const std::size_t n = mCount;
@@ -674,7 +714,8 @@ private:
                 if (length == 1) {
                     // A lone child is its own line: its candidates as they are.
                     for (Index k = 0; k < first.mCount; ++k) {
-                        mOutcomes.push_back({first.mAlong[k], first.mAcross[k], static_cast<Index>(mOutcomeChoices.size())});
+                        mOutcomes.push_back(
+                            {first.mAlong[k], first.mAcross[k], static_cast<Index>(mOutcomeChoices.size())});
                         mOutcomeChoices.push_back(k);
                     }
                     continue;
@@ -694,15 +735,18 @@ private:
                 const std::vector<State>& last = mLayers[position + length];
                 for (Index t = 0; t < last.size(); ++t) {
                     Walk(position, position + length, t, choices.data());
-                    mOutcomes.push_back({last[t].mSum, last[t].mLargest, static_cast<Index>(mOutcomeChoices.size())});
-                    mOutcomeChoices.insert(mOutcomeChoices.end(), choices.begin(), choices.begin() + static_cast<std::ptrdiff_t>(length));
+                    mOutcomes.push_back(
+                        {last[t].mSum, last[t].mLargest, static_cast<Index>(mOutcomeChoices.size())});
+                    mOutcomeChoices.insert(mOutcomeChoices.end(), choices.begin(),
+                                           choices.begin() + static_cast<std::ptrdiff_t>(length));
                 }
             }
         }
         mOutcomeStarts[n * n] = static_cast<Index>(mOutcomes.size());
     }
 
-    void AddEntry(float inWidth, float inHeight, const Index* inChoices, Index inShape, std::span<const Index> inLines) {
+    void AddEntry(float inWidth, float inHeight, const Index* inChoices, Index inShape,
+                  std::span<const Index> inLines) {
         const Index key = static_cast<Index>(mEntryKeys.size());
         mEntryKeys.insert(mEntryKeys.end(), inChoices, inChoices + mCount);
         mEntryKeys.push_back(inShape);
@@ -752,11 +796,11 @@ bool FindSurvivors(const Sizes& inSizes, const Shapes& inShapes, Result& outResu
     search.Reset(inSizes);
     if (inShapes.mCount == 0 || !search.Finite()) return false;
     for (Index shape = 0; shape < inShapes.mCount; ++shape) {
-        switch (inShapes.mShapes[shape]) {
-            case Shape::kRow: search.Linear(false, shape); break;
-            case Shape::kColumn: search.Linear(true, shape); break;
-            case Shape::kHorizontalWrapping: search.Wrapping(false, shape); break;
-            case Shape::kVerticalWrapping: search.Wrapping(true, shape); break;
+        const Shape kind = inShapes.mShapes[shape];
+        if (kind == Shape::kRow || kind == Shape::kColumn) {
+            search.Linear(kind == Shape::kColumn, shape);
+        } else {
+            search.Wrapping(kind == Shape::kVerticalWrapping, shape);
         }
     }
     search.Finish(inShapes, outResult);

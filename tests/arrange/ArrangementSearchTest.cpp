@@ -59,18 +59,26 @@ private:
 
     float Size() {
         switch (mRegime) {
-            case Regime::kFractions: return std::uniform_real_distribution<float>(0.1f, 30.0f)(mRandom);
-            case Regime::kLarge: return Chance(0.5) ? 1e7f + Quarter(0, 8) : Quarter(0, 4);
-            case Regime::kFew: return static_cast<float>(5 * Between(0, 2));
-            default: return Quarter(1, 20);
+            case Regime::kFractions:
+                return std::uniform_real_distribution<float>(0.1f, 30.0f)(mRandom);
+            case Regime::kLarge:
+                return Chance(0.5) ? 1e7f + Quarter(0, 8) : Quarter(0, 4);
+            case Regime::kFew:
+                return static_cast<float>(5 * Between(0, 2));
+            default:
+                return Quarter(1, 20);
         }
     }
     float Gap() {
         switch (mRegime) {
-            case Regime::kFractions: return std::uniform_real_distribution<float>(0.0f, 3.0f)(mRandom);
-            case Regime::kLarge: return Chance(0.3) ? 1e7f : Quarter(0, 3);
-            case Regime::kFew: return static_cast<float>(Between(-1, 2));
-            default: return Quarter(0, 3);
+            case Regime::kFractions:
+                return std::uniform_real_distribution<float>(0.0f, 3.0f)(mRandom);
+            case Regime::kLarge:
+                return Chance(0.3) ? 1e7f : Quarter(0, 3);
+            case Regime::kFew:
+                return static_cast<float>(Between(-1, 2));
+            default:
+                return Quarter(0, 3);
         }
     }
 
@@ -106,7 +114,8 @@ private:
         group.mKind = Between(0, 5);
         const int most = inDepth == 0 ? 7 : 4;
         const int count = Between(1, most);
-        for (int i = 0; i < count; ++i) group.mChildren.push_back(inDepth < 2 && Chance(0.35) ? Group(inDepth + 1) : Leaf());
+        for (int i = 0; i < count; ++i)
+            group.mChildren.push_back(inDepth < 2 && Chance(0.35) ? Group(inDepth + 1) : Leaf());
         // Keep the full product small enough to build: fewer children, or leaves for groups.
         while (Work(group) > 6000) {
             NodeSpec& last = group.mChildren.back();
@@ -138,7 +147,8 @@ private:
 
     void Spoil(NodeSpec& ioNode) {
         if (ioNode.mKind >= 0) {
-            Spoil(ioNode.mChildren[static_cast<std::size_t>(Between(0, static_cast<int>(ioNode.mChildren.size()) - 1))]);
+            Spoil(ioNode.mChildren[static_cast<std::size_t>(
+                Between(0, static_cast<int>(ioNode.mChildren.size()) - 1))]);
             return;
         }
         float& size = Chance(0.5) ? ioNode.mLeaf.mWidth : ioNode.mLeaf.mHeight;
@@ -179,12 +189,18 @@ private:
 
     IArrangeable* Build(const NodeSpec& inSpec) {
         switch (inSpec.mKind) {
-            case 0: return Make<Row>(inSpec);
-            case 1: return Make<Column>(inSpec);
-            case 2: return Make<Flipping>(inSpec);
-            case 3: return Make<HorizontalWrapping>(inSpec);
-            case 4: return Make<VerticalWrapping>(inSpec);
-            case 5: return Make<AutoLayout>(inSpec);
+            case 0:
+                return Make<Row>(inSpec);
+            case 1:
+                return Make<Column>(inSpec);
+            case 2:
+                return Make<Flipping>(inSpec);
+            case 3:
+                return Make<HorizontalWrapping>(inSpec);
+            case 4:
+                return Make<VerticalWrapping>(inSpec);
+            case 5:
+                return Make<AutoLayout>(inSpec);
             default:
                 mLeaves.push_back(std::make_unique<RecordingLeaf>(inSpec.mLeaf));
                 return mLeaves.back().get();
@@ -236,7 +252,8 @@ private:
         if (group == nullptr) return "?";
         std::string text = dynamic_cast<impl::ColumnArrangement*>(group) != nullptr ? "C" : "R";
         text += group->IsOutermost() ? "o" : "";
-        for (float size : {group->MinWidth(), group->MinHeight(), group->NaturalWidth(), group->NaturalHeight()}) {
+        for (float size :
+             {group->MinWidth(), group->MinHeight(), group->NaturalWidth(), group->NaturalHeight()}) {
             text += " " + Bits(size);
         }
         text += group->HorizontallyExpandable() ? "h" : "-";
@@ -291,8 +308,9 @@ void ExpectSameLayouts(const NodeSpec& inSpec) {
     // Roomy, tight in one direction, and too small: each chooses and places alike.
     const float width = std::isfinite(best.x) && best.x >= 1 ? best.x : 40;
     const float height = std::isfinite(best.y) && best.y >= 1 ? best.y : 40;
-    const RectT<float> rects[] = {
-        {3, 5, width + 7.25f, height + 3.5f}, {0, 0, width * 1.75f, height * 0.75f}, {1, 1, width * 0.5f, height * 0.5f}};
+    const RectT<float> rects[] = {{3, 5, width + 7.25f, height + 3.5f},
+                                  {0, 0, width * 1.75f, height * 0.75f},
+                                  {1, 1, width * 0.5f, height * 0.5f}};
     for (const RectT<float>& rect : rects) {
         impl::ArrangementSet& searchedSet = searched.Root().Arrangements();
         impl::ArrangementSet& fullSet = full.Root().Arrangements();
@@ -309,7 +327,8 @@ void ExpectSameLayouts(const NodeSpec& inSpec) {
         const std::vector<RectT<float>>& placed = searched.mLeaves[i]->mPlaced;
         const std::vector<RectT<float>>& fullPlaced = full.mLeaves[i]->mPlaced;
         ASSERT_EQ(placed.size(), fullPlaced.size()) << "leaf " << i;
-        for (std::size_t k = 0; k < placed.size(); ++k) EXPECT_TRUE(SameBits(placed[k], fullPlaced[k])) << "leaf " << i;
+        for (std::size_t k = 0; k < placed.size(); ++k)
+            EXPECT_TRUE(SameBits(placed[k], fullPlaced[k])) << "leaf " << i;
     }
     for (std::size_t g = 0; g < searched.mGroups.size(); ++g) {
         const GroupLog& log = *searched.mGroups[g].mLog;
@@ -330,7 +349,7 @@ TEST(ArrangementSearchTest, SeededTreesMatchTheFullProduct) {
         const char* mName;
         Regime mRegime;
     } kRegimes[] = {
-        {"quarters", Regime::kQuarters}, {"fractions", Regime::kFractions}, {"large", Regime::kLarge},
+        {"quarters", Regime::kQuarters}, {"fractions", Regime::kFractions},  {"large", Regime::kLarge},
         {"few", Regime::kFew},           {"not finite", Regime::kNotFinite}, {"wide", Regime::kWide},
     };
     for (const auto& regime : kRegimes) {
@@ -358,7 +377,8 @@ TEST(ArrangementSearchTest, ASumThatRoundingCatchesUpLeavesTheLaterCandidate) {
     ASSERT_EQ(set.Size(), 1u);
     ASSERT_EQ(full.Arrangements().Size(), 1u);
     const auto& children = dynamic_cast<impl::GroupArrangement&>(*set.At(0)).Children();
-    EXPECT_EQ(children, (std::vector<impl::ArrangementPtr>{a.mCandidates[1], b.mCandidates[1], c.mCandidates[0]}));
+    EXPECT_EQ(children,
+              (std::vector<impl::ArrangementPtr>{a.mCandidates[1], b.mCandidates[1], c.mCandidates[0]}));
     EXPECT_EQ(children, dynamic_cast<impl::GroupArrangement&>(*full.Arrangements().At(0)).Children());
     EXPECT_EQ(set.At(0)->MinHeight(), tall);
 }
@@ -373,7 +393,8 @@ std::pair<float, float> Repeating(int inFirst, int inIndex) {
 // in the wrapping group of sixteen, 2^9 times in each wrapping group under the column.
 TEST(ArrangementSearchTest, OnlySurvivorsAreBuilt) {
     CountedLeaves wrapped(16, [](int inIndex) { return Repeating(0, inIndex); });
-    TestGroup<HorizontalWrapping> wrapping(wrapped.mChildren, {.mHorizontalSpacing = 4, .mVerticalSpacing = 4});
+    TestGroup<HorizontalWrapping> wrapping(wrapped.mChildren,
+                                           {.mHorizontalSpacing = 4, .mVerticalSpacing = 4});
     const std::size_t survivors = wrapping.Arrangements().Size();
     EXPECT_LE(wrapped.mCandidates.back()->mMinWidthAsked, static_cast<int>(2 * survivors + 1));
 
@@ -382,7 +403,8 @@ TEST(ArrangementSearchTest, OnlySurvivorsAreBuilt) {
     std::vector<IArrangeable*> children;
     for (int i = 0; i < 4; ++i) {
         rows.emplace_back(10, [i](int inIndex) { return Repeating(10 * i, inIndex); });
-        wraps.push_back(std::make_unique<TestGroup<HorizontalWrapping>>(rows.back().mChildren, GroupSpec{.mHorizontalSpacing = 4}));
+        wraps.push_back(std::make_unique<TestGroup<HorizontalWrapping>>(rows.back().mChildren,
+                                                                        GroupSpec{.mHorizontalSpacing = 4}));
         children.push_back(wraps.back().get());
     }
     TestGroup<Column> column(children);

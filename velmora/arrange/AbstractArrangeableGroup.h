@@ -118,7 +118,8 @@ public:
         std::vector<std::size_t> choices(inChildSets.size(), 0);
         std::vector<ArrangementPtr> combination(inChildSets.size());
         for (;;) {
-            for (std::size_t i = 0; i < inChildSets.size(); ++i) combination[i] = inChildSets[i]->At(choices[i]);
+            for (std::size_t i = 0; i < inChildSets.size(); ++i)
+                combination[i] = inChildSets[i]->At(choices[i]);
             BuildArrangements(ioSet, combination, inSeparators);
             std::size_t i = inChildSets.size();
             while (i > 0 && ++choices[i - 1] == inChildSets[i - 1]->Size()) choices[--i] = 0;
@@ -132,7 +133,8 @@ protected:
     /// BuildArrangements; the library's kinds find the candidates that survive in the set without
     /// building the others, so a kind derived from one of them that replaces BuildArrangements
     /// replaces this too (with CombineEveryArrangement, for one).
-    virtual void CombineArrangements(ArrangementSet& ioSet, const std::vector<const ArrangementSet*>& inChildSets,
+    virtual void CombineArrangements(ArrangementSet& ioSet,
+                                     const std::vector<const ArrangementSet*>& inChildSets,
                                      const std::vector<ISeparator*>& inSeparators) {
         CombineEveryArrangement(ioSet, inChildSets, inSeparators);
     }

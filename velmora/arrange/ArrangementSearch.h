@@ -34,7 +34,8 @@ struct Shapes {
     /// The shapes of a kind that builds inFirst's and then inSecond's.
     friend constexpr Shapes operator+(const Shapes& inFirst, const Shapes& inSecond) {
         Shapes both;
-        if (inFirst.mCount == 0 || inSecond.mCount == 0 || inFirst.mCount + inSecond.mCount > kMost) return both;
+        if (inFirst.mCount == 0 || inSecond.mCount == 0 || inFirst.mCount + inSecond.mCount > kMost)
+            return both;
         for (unsigned i = 0; i < inFirst.mCount; ++i) both.mShapes[both.mCount++] = inFirst.mShapes[i];
         for (unsigned i = 0; i < inSecond.mCount; ++i) both.mShapes[both.mCount++] = inSecond.mShapes[i];
         return both;
@@ -74,7 +75,8 @@ public:
         mLineStarts.assign(1, 0);
         mLengths.clear();
     }
-    void Add(Shape inShape, std::span<const std::uint32_t> inChoices, std::span<const std::uint32_t> inLines) {
+    void Add(Shape inShape, std::span<const std::uint32_t> inChoices,
+             std::span<const std::uint32_t> inLines) {
         mShapes.push_back(inShape);
         mChoices.insert(mChoices.end(), inChoices.begin(), inChoices.end());
         mLengths.insert(mLengths.end(), inLines.begin(), inLines.end());
@@ -104,7 +106,8 @@ namespace velmora::arrange::impl {
 
 /// The separators of a line of inLength candidates in a split: taken from the end of
 /// ioSeparators, the last one first; the stack keeps what is left, in order.
-inline std::vector<ISeparator*> TakeLineSeparators(std::vector<ISeparator*>& ioSeparators, std::size_t inLength) {
+inline std::vector<ISeparator*> TakeLineSeparators(std::vector<ISeparator*>& ioSeparators,
+                                                   std::size_t inLength) {
     std::vector<ISeparator*> taken;
     for (std::size_t k = 0; k + 1 < inLength && !ioSeparators.empty(); ++k) {
         taken.push_back(ioSeparators.back());
@@ -120,8 +123,9 @@ ArrangementPtr MakeLine(AbstractArrangeableGroup& inGroup, const std::vector<Arr
                         std::size_t inStart, std::size_t inLength, std::vector<ISeparator*>& ioSeparators) {
     if (inLength < 2) return inCombination[inStart];
     const auto first = inCombination.begin() + static_cast<std::ptrdiff_t>(inStart);
-    return ArrangementPtr(new Line(inGroup, std::vector<ArrangementPtr>(first, first + static_cast<std::ptrdiff_t>(inLength)),
-                                   TakeLineSeparators(ioSeparators, inLength), false));
+    return ArrangementPtr(
+        new Line(inGroup, std::vector<ArrangementPtr>(first, first + static_cast<std::ptrdiff_t>(inLength)),
+                 TakeLineSeparators(ioSeparators, inLength), false));
 }
 
 /// Builds into ioSet, from inChildSets (the sets of the children that have candidates), the
@@ -141,8 +145,10 @@ inline void SearchArrangements(AbstractArrangeableGroup& inGroup, ArrangementSet
     sizes.mHeights.reserve(candidates);
     sizes.mHorizontalSpacing = inGroup.HorizontalSpacing();
     sizes.mVerticalSpacing = inGroup.VerticalSpacing();
-    sizes.mHorizontalMargins = static_cast<float>(static_cast<double>(inGroup.RightMargin()) + inGroup.LeftMargin());
-    sizes.mVerticalMargins = static_cast<float>(static_cast<double>(inGroup.BottomMargin()) + inGroup.TopMargin());
+    sizes.mHorizontalMargins =
+        static_cast<float>(static_cast<double>(inGroup.RightMargin()) + inGroup.LeftMargin());
+    sizes.mVerticalMargins =
+        static_cast<float>(static_cast<double>(inGroup.BottomMargin()) + inGroup.TopMargin());
     for (const ArrangementSet* set : inChildSets) {
         sizes.mCounts.push_back(static_cast<std::uint32_t>(set->Size()));
         for (std::size_t k = 0; k < set->Size(); ++k) {
@@ -165,7 +171,8 @@ inline void SearchArrangements(AbstractArrangeableGroup& inGroup, ArrangementSet
         const std::span<const std::uint32_t> lengths = survivors.Lines(s);
         // The lines this split has in common with the last one.
         std::size_t shared = 0;
-        if (s > 0 && shape == survivors.ShapeOf(s - 1) && std::ranges::equal(choices, survivors.Choices(s - 1)) &&
+        if (s > 0 && shape == survivors.ShapeOf(s - 1) &&
+            std::ranges::equal(choices, survivors.Choices(s - 1)) &&
             lengths.size() == survivors.Lines(s - 1).size()) {
             const std::span<const std::uint32_t> last = survivors.Lines(s - 1);
             while (shared < lengths.size() && lengths[shared] == last[shared]) ++shared;
@@ -174,10 +181,12 @@ inline void SearchArrangements(AbstractArrangeableGroup& inGroup, ArrangementSet
         const bool columnLines = shape == search::Shape::kVerticalWrapping;
         switch (shape) {
             case search::Shape::kRow:
-                ioSet.AddArrangement(ArrangementPtr(new RowArrangement(inGroup, combination, inSeparators, true)));
+                ioSet.AddArrangement(
+                    ArrangementPtr(new RowArrangement(inGroup, combination, inSeparators, true)));
                 break;
             case search::Shape::kColumn:
-                ioSet.AddArrangement(ArrangementPtr(new ColumnArrangement(inGroup, combination, inSeparators, true)));
+                ioSet.AddArrangement(
+                    ArrangementPtr(new ColumnArrangement(inGroup, combination, inSeparators, true)));
                 break;
             case search::Shape::kHorizontalWrapping:
             case search::Shape::kVerticalWrapping: {
@@ -188,9 +197,11 @@ inline void SearchArrangements(AbstractArrangeableGroup& inGroup, ArrangementSet
                     if (line < shared) {
                         TakeLineSeparators(separators, lengths[line]);
                     } else if (columnLines) {
-                        lines[line] = MakeLine<ColumnArrangement>(inGroup, combination, start, lengths[line], separators);
+                        lines[line] = MakeLine<ColumnArrangement>(inGroup, combination, start, lengths[line],
+                                                                  separators);
                     } else {
-                        lines[line] = MakeLine<RowArrangement>(inGroup, combination, start, lengths[line], separators);
+                        lines[line] =
+                            MakeLine<RowArrangement>(inGroup, combination, start, lengths[line], separators);
                     }
                     start += lengths[line];
                 }
