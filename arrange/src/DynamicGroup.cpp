@@ -68,6 +68,9 @@ void DynamicGroup::SetArrangementType(GroupArrangementType inType, IArrangeable*
             replaced = true;
         }
     }
+    // Stored before the rearrange below, whose callbacks may ask for another kind: theirs is
+    // the last request, and it must not be overwritten with this one when the rearrange returns.
+    mType = inType;
     if (typeChanged && mHosted) {
         // A new group is invalid, so its own Invalidate would not reach the enclosing group.
         IArrangeable* enclosing = mHosted->Parent();
@@ -77,7 +80,6 @@ void DynamicGroup::SetArrangementType(GroupArrangementType inType, IArrangeable*
             mHosted->Invalidate();
         }
     }
-    mType = inType;
     // A host callback of a running pass may land here while that pass still places the old
     // group, so replaced groups live on until none of their trees is being arranged.
     if (replaced && old) mRetired.push_back(old);

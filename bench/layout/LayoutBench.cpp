@@ -1,6 +1,7 @@
 // The layout engine beside the flexbox engine yoga-layout (measured by yoga-bench.mjs in the
 // same bench/run): rows, columns and wrapping lines of 10, 100 and 1000 leaves, laid out again
-// at a new width, and built and laid out from nothing. Counters give the time per leaf.
+// at a new width, and built and laid out from nothing; and, built and laid out, groups of
+// wrapping groups and one wrapping group of 20 leaves. Counters give the time per leaf.
 #include "velmora/arrange/BasicArrangeableGroup.h"
 #include "velmora/arrange/Single.h"
 #include "velmora/arrange/WrappingArrangeableGroup.h"
@@ -53,11 +54,13 @@ public:
     std::vector<IArrangeable*> mChildren;
 };
 
-enum Shape { kRow, kColumn, kWraps };
+enum Shape { kRow, kColumn, kWraps, kColumnOfWraps, kNested, kWrap };
 
-// A row or a column of n leaves, or n / 10 wrapping groups of 10 leaves, each a root of its
-// own. A wrapping group offers 2^(n - 1) candidates, so one over 100 leaves cannot be built; and
-// a group over k wrapping groups combines the product of their candidate sets.
+// A row or a column of n leaves; n / 10 wrapping groups of 10 leaves, each a root of its own
+// (Wraps) or all in one column (ColumnOfWraps); a row of n / 100 such columns (Nested); or one
+// wrapping group of n leaves (Wrap). A wrapping group has 2^(n - 1) candidate splits, and a
+// group over k wrapping groups as many combinations as the product of their sets' sizes; only
+// those that survive in the sets are built.
 struct Tree {
     Tree(Shape inShape, int inLeaves) {
         for (int i = 0; i < inLeaves; ++i) mLeaves.push_back(std::make_unique<BenchLeaf>(i));
@@ -65,11 +68,27 @@ struct Tree {
             mRoots.push_back(Adopt(std::make_unique<BenchGroup<Row>>(), 0, inLeaves));
         } else if (inShape == kColumn) {
             mRoots.push_back(Adopt(std::make_unique<BenchGroup<Column>>(), 0, inLeaves));
+        } else if (inShape == kWraps) {
+            for (int first = 0; first < inLeaves; first += 10) mRoots.push_back(Wrapping(first, first + 10));
+        } else if (inShape == kColumnOfWraps) {
+            mRoots.push_back(ColumnOfWraps(0, inLeaves));
+        } else if (inShape == kNested) {
+            auto row = std::make_unique<BenchGroup<Row>>();
+            for (int first = 0; first < inLeaves; first += 100) row->mChildren.push_back(ColumnOfWraps(first, first + 100));
+            mRoots.push_back(Own(std::move(row)));
         } else {
-            for (int first = 0; first < inLeaves; first += 10) {
-                mRoots.push_back(Adopt(std::make_unique<BenchGroup<HorizontalWrapping>>(), first, first + 10));
-            }
+            mRoots.push_back(Wrapping(0, inLeaves));
         }
+    }
+
+    IArrangeable* Wrapping(int inFirst, int inEnd) {
+        return Adopt(std::make_unique<BenchGroup<HorizontalWrapping>>(), inFirst, inEnd);
+    }
+
+    IArrangeable* ColumnOfWraps(int inFirst, int inEnd) {
+        auto column = std::make_unique<BenchGroup<Column>>();
+        for (int first = inFirst; first < inEnd; first += 10) column->mChildren.push_back(Wrapping(first, first + 10));
+        return Own(std::move(column));
     }
 
     float Arrange(const geom::RectT<float>& inRect) {
@@ -81,6 +100,11 @@ struct Tree {
     template <class G>
     IArrangeable* Adopt(std::unique_ptr<G> inGroup, int inFirst, int inEnd) {
         for (int i = inFirst; i < inEnd; ++i) inGroup->mChildren.push_back(mLeaves[static_cast<std::size_t>(i)].get());
+        return Own(std::move(inGroup));
+    }
+
+    template <class G>
+    IArrangeable* Own(std::unique_ptr<G> inGroup) {
         IArrangeable* node = inGroup.get();
         mGroups.push_back(std::move(inGroup));
         return node;
@@ -91,12 +115,16 @@ struct Tree {
     std::vector<IArrangeable*> mRoots;
 };
 
-// Room to grow along the line; a wrapping group gets room for about two lines. Every other
-// step is 8 wider, so each layout starts from a new size.
+// Room to grow along the line; a wrapping group of 10 gets room for about two lines, each in a
+// column 200 high, and one of 20 about four. Every other step is 8 wider, so each layout starts
+// from a new size.
 geom::RectT<float> Container(Shape inShape, int inLeaves, int inStep) {
     const float grow = static_cast<float>(inStep % 2) * 8;
     if (inShape == kRow) return {0, 0, 40.0f * inLeaves + grow, 60};
     if (inShape == kColumn) return {0, 0, 60 + grow, 40.0f * inLeaves};
+    if (inShape == kColumnOfWraps) return {0, 0, 200 + grow, 20.0f * inLeaves};
+    if (inShape == kNested) return {0, 0, 2.0f * inLeaves + grow, 2000};
+    if (inShape == kWrap) return {0, 0, 200 + grow, 400};
     return {0, 0, 200 + grow, 200};
 }
 
@@ -126,6 +154,9 @@ BENCHMARK_CAPTURE(Relayout, Wraps, kWraps)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK_CAPTURE(BuildAndLayout, Row, kRow)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK_CAPTURE(BuildAndLayout, Column, kColumn)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK_CAPTURE(BuildAndLayout, Wraps, kWraps)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK_CAPTURE(BuildAndLayout, ColumnOfWraps, kColumnOfWraps)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BuildAndLayout, Nested, kNested)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BuildAndLayout, Wrap, kWrap)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

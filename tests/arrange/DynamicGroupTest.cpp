@@ -2,6 +2,7 @@
 #include "velmora/arrange/DynamicGroup.h"
 
 #include "velmora/arrange/BasicArrangeableGroup.h"
+#include "velmora/arrange/BinaryArrangeableGroup.h"
 #include "velmora/arrange/GroupArrangement.h"
 
 #include "tests/arrange/LayoutFixtures.h"
@@ -142,6 +143,66 @@ TEST(DynamicGroupTest, ChangingTheKindWhileItsGroupIsPlacedFinishesThePass) {
     b.mOnArrange = nullptr;
     root.Rearrange();
     EXPECT_EQ(b.mPlaced.back(), (RectT<float>{0, 10, 10, 10}));  // the flipping group's column
+}
+
+// The kind of the group a dynamic group hosts, the most derived kind first.
+GroupArrangementType HostedKind(DynamicGroup& inGroup) {
+    IArrangeable* node = inGroup.HostedNode();
+    if (dynamic_cast<AutoLayout*>(node) != nullptr) return kGroupArrangement_AutoLayout;
+    if (dynamic_cast<Flipping*>(node) != nullptr) return kGroupArrangement_Flipping;
+    if (dynamic_cast<HorizontalWrapping*>(node) != nullptr) return kGroupArrangement_HorizontalWrapping;
+    if (dynamic_cast<VerticalWrapping*>(node) != nullptr) return kGroupArrangement_VerticalWrapping;
+    if (dynamic_cast<Column*>(node) != nullptr) return kGroupArrangement_Column;
+    return kGroupArrangement_Row;
+}
+
+// A root row whose one child is whatever group the dynamic group hosts now.
+class HostingRow : public Row {
+public:
+    explicit HostingRow(HostGroup& inDynamic) : mDynamic(&inDynamic) {}
+    bool VisitChildren(boost::function<bool(const IArrangeable&)> inVisit) const override {
+        return inVisit(*mDynamic->HostedNode());
+    }
+    bool VisitChildren(boost::function<bool(IArrangeable&)> inVisit) override {
+        return inVisit(*mDynamic->HostedNode());
+    }
+
+private:
+    HostGroup* mDynamic;
+};
+
+// A change asked for by a callback of the rearrange that another change starts is the last one
+// asked for, so it is the one kept, and a later request for the outer kind still takes effect.
+TEST(DynamicGroupTest, AChangeFromInsideTheRearrangeOfAnotherIsKept) {
+    RecordingLeaf a, b;
+    HostGroup dynamic({&a, &b}, kGroupArrangement_Row);
+    HostingRow root(dynamic);
+    int calls = 0;
+    a.mOnArrange = [&](RecordingLeaf&) {
+        if (++calls == 2) dynamic.SetArrangementType(kGroupArrangement_Flipping, nullptr);
+    };
+    root.Arrange({0, 0, 50, 50});
+    dynamic.SetArrangementType(kGroupArrangement_Column, nullptr);
+    EXPECT_EQ(dynamic.ArrangementType(), kGroupArrangement_Flipping);
+    EXPECT_EQ(HostedKind(dynamic), kGroupArrangement_Flipping);
+
+    dynamic.SetArrangementType(kGroupArrangement_Column, nullptr);
+    EXPECT_EQ(dynamic.ArrangementType(), kGroupArrangement_Column);
+    EXPECT_EQ(HostedKind(dynamic), kGroupArrangement_Column);
+    EXPECT_EQ(b.mPlaced.back(), (RectT<float>{0, 10, 10, 10}));
+
+    // Every placement asks for the other kind; whichever pass is the last, the two agree.
+    RecordingLeaf c, d;
+    HostGroup toggled({&c, &d}, kGroupArrangement_Row);
+    HostingRow outer(toggled);
+    c.mOnArrange = [&](RecordingLeaf&) {
+        const bool row = toggled.ArrangementType() == kGroupArrangement_Row;
+        toggled.SetArrangementType(row ? kGroupArrangement_Column : kGroupArrangement_Row, nullptr);
+    };
+    outer.Arrange({0, 0, 50, 50});
+    EXPECT_EQ(toggled.ArrangementType(), HostedKind(toggled));
+    toggled.SetArrangementType(kGroupArrangement_Flipping, nullptr);
+    EXPECT_EQ(toggled.ArrangementType(), HostedKind(toggled));
 }
 
 TEST(DynamicGroupTest, TheSameKindChangesNothing) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace velmora::geom {
@@ -224,6 +225,38 @@ public:
     GroupSpec mSpec;
     GroupLog mLog;
     std::vector<std::unique_ptr<RecordingSeparator>> mSeparators;
+};
+
+/// Nodes of one fixed candidate each, which counts how often a candidate built over it asks its
+/// minimum width. By default the widths grow and the heights shrink, which keeps many splits of
+/// them incomparable; inSize gives other sizes by index.
+struct CountedLeaves {
+    explicit CountedLeaves(int inCount, std::function<std::pair<float, float>(int)> inSize = {}) {
+        for (int i = 0; i < inCount; ++i) {
+            const auto [width, height] =
+                inSize ? inSize(i) : std::pair{static_cast<float>(1 + i), static_cast<float>(inCount - i)};
+            mCandidates.push_back(Fixed(width, height));
+            mNodes.push_back(std::make_unique<CandidateNode>(std::vector<impl::ArrangementPtr>{mCandidates.back()}));
+            mChildren.push_back(mNodes.back().get());
+        }
+    }
+    std::vector<boost::intrusive_ptr<FixedArrangement>> mCandidates;
+    std::vector<std::unique_ptr<CandidateNode>> mNodes;
+    std::vector<IArrangeable*> mChildren;
+};
+
+/// A TestGroup whose kind is offered every combination of its children's candidates, each
+/// turned into all of the kind's candidates: the full product the search must agree with.
+template <class K>
+class ExhaustiveGroup : public TestGroup<K> {
+public:
+    using TestGroup<K>::TestGroup;
+
+protected:
+    void CombineArrangements(impl::ArrangementSet& ioSet, const std::vector<const impl::ArrangementSet*>& inChildSets,
+                             const std::vector<ISeparator*>& inSeparators) override {
+        this->CombineEveryArrangement(ioSet, inChildSets, inSeparators);
+    }
 };
 
 }  // namespace velmora::arrange::testing

@@ -89,33 +89,19 @@ TEST(WrappingTest, FlippingOfOneLeafKeepsTheColumn) {
     EXPECT_EQ(MinSizes(two), (Sizes{{30, 10}, {20, 15}}));
 }
 
-// Leaves whose one candidate counts how many candidates are built over it.
-struct CountedLeaves {
-    explicit CountedLeaves(int inCount) {
-        for (int i = 0; i < inCount; ++i) {
-            // Growing widths and shrinking heights keep many splits incomparable.
-            mCandidates.push_back(Fixed(static_cast<float>(1 + i), static_cast<float>(inCount - i)));
-            mNodes.push_back(std::make_unique<CandidateNode>(std::vector<impl::ArrangementPtr>{mCandidates.back()}));
-            mChildren.push_back(mNodes.back().get());
-        }
-    }
-    std::vector<boost::intrusive_ptr<FixedArrangement>> mCandidates;
-    std::vector<std::unique_ptr<CandidateNode>> mNodes;
-    std::vector<IArrangeable*> mChildren;
-};
-
+// What the full product builds; the search builds only the survivors of it.
 TEST(WrappingTest, CandidatesGrowAsPowersOfTwo) {
     for (int n = 1; n <= 12; ++n) {
         SCOPED_TRACE(n);
         CountedLeaves wrapped(n);
-        TestGroup<HorizontalWrapping> wrapping(wrapped.mChildren);
+        ExhaustiveGroup<HorizontalWrapping> wrapping(wrapped.mChildren);
         wrapping.Arrangements();
         // Earlier lines are shared between splits, but the last line (or the lone last leaf) is
         // measured anew by each candidate: the last leaf's MinWidth counts the candidates.
         EXPECT_EQ(wrapped.mCandidates[n - 1]->mMinWidthAsked, 1 << (n - 1));
 
         CountedLeaves automatic(n);
-        TestGroup<AutoLayout> layout(automatic.mChildren);
+        ExhaustiveGroup<AutoLayout> layout(automatic.mChildren);
         layout.Arrangements();
         EXPECT_EQ(automatic.mCandidates[n - 1]->mMinWidthAsked, 1 << n);
     }
@@ -124,7 +110,7 @@ TEST(WrappingTest, CandidatesGrowAsPowersOfTwo) {
 TEST(WrappingTest, AutomaticLayoutOfTwelveLeavesStaysMinimal) {
     // 4096 candidates before pruning: the documented practical size.
     CountedLeaves leaves(12);
-    TestGroup<AutoLayout> layout(leaves.mChildren);
+    ExhaustiveGroup<AutoLayout> layout(leaves.mChildren);
     impl::ArrangementSet& set = layout.Arrangements();
     for (std::size_t i = 0; i < set.Size(); ++i) {
         for (std::size_t k = 0; k < set.Size(); ++k) {

@@ -86,7 +86,7 @@ public:
         for (ISeparator*& separator : mSeparators) separator = BuildSeparator();
     }
 
-    /// Collects the children, adopts them, and offers every combination of their candidates.
+    /// Collects the children, adopts them, and builds the candidates their candidates combine to.
     void RebuildSelf() override {
         mArrangements.Clear();
         std::vector<IArrangeable*> children;
@@ -98,11 +98,46 @@ public:
         if (mChildren.empty()) return;
         // Compared this way round: children - 1 would wrap for no children.
         if (mSeparators.size() + 1 != mChildren.size()) BuildSeparators();
-        CombineChildArrangements({}, 0);
+        std::vector<const ArrangementSet*> sets;
+        for (IArrangeable* child : mChildren) {
+            // A null child ends every combination, before the children after it are asked.
+            if (child == nullptr) return;
+            const ArrangementSet& candidates = child->Arrangements();
+            if (candidates.Size() > 0) sets.push_back(&candidates);
+        }
+        CombineArrangements(mArrangements, sets, mSeparators);
         mArrangements.PrepareArrangements();
     }
 
     ArrangementSet& ArrangementsSelf() override { return mArrangements; }
+
+    /// Offers every combination of one candidate per set to BuildArrangements, the first set
+    /// varying slowest; one empty combination when there is no set.
+    void CombineEveryArrangement(ArrangementSet& ioSet, const std::vector<const ArrangementSet*>& inChildSets,
+                                 const std::vector<ISeparator*>& inSeparators) {
+        std::vector<std::size_t> choices(inChildSets.size(), 0);
+        std::vector<ArrangementPtr> combination(inChildSets.size());
+        for (;;) {
+            for (std::size_t i = 0; i < inChildSets.size(); ++i)
+                combination[i] = inChildSets[i]->At(choices[i]);
+            BuildArrangements(ioSet, combination, inSeparators);
+            std::size_t i = inChildSets.size();
+            while (i > 0 && ++choices[i - 1] == inChildSets[i - 1]->Size()) choices[--i] = 0;
+            if (i == 0) return;
+        }
+    }
+
+protected:
+    /// Builds into ioSet the candidates of every combination of one candidate from each of
+    /// inChildSets (the children that have any, in order). By default every combination goes to
+    /// BuildArrangements; the library's kinds find the candidates that survive in the set without
+    /// building the others, so a kind derived from one of them that replaces BuildArrangements
+    /// replaces this too (with CombineEveryArrangement, for one).
+    virtual void CombineArrangements(ArrangementSet& ioSet,
+                                     const std::vector<const ArrangementSet*>& inChildSets,
+                                     const std::vector<ISeparator*>& inSeparators) {
+        CombineEveryArrangement(ioSet, inChildSets, inSeparators);
+    }
 
 private:
     struct ChildrenToVector {
@@ -112,29 +147,6 @@ private:
             return true;
         }
     };
-
-    // Every combination of one candidate per child, the first child varying slowest. A child
-    // without candidates is left out; a null child ends the branch.
-    void CombineChildArrangements(std::vector<ArrangementPtr> inPartial, unsigned inIndex) {
-        if (inIndex == mChildren.size()) {
-            BuildArrangements(mArrangements, inPartial, mSeparators);
-            return;
-        }
-        IArrangeable* child = mChildren[inIndex];
-        if (child == nullptr) return;
-        ArrangementSet& candidates = child->Arrangements();
-        const std::size_t count = candidates.Size();
-        if (count == 0) {
-            CombineChildArrangements(std::move(inPartial), inIndex + 1);
-            return;
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            // The last branch may have the partial vector itself; the others need their copy.
-            std::vector<ArrangementPtr> branch = i + 1 == count ? std::move(inPartial) : inPartial;
-            branch.push_back(candidates.At(i));
-            CombineChildArrangements(std::move(branch), inIndex + 1);
-        }
-    }
 
     std::vector<IArrangeable*> mChildren;
     std::vector<ISeparator*> mSeparators;

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "velmora/arrange/AbstractArrangeableGroup.h"
+#include "velmora/arrange/ArrangementSearch.h"
 #include "velmora/arrange/GroupArrangement.h"
 
+#include <type_traits>
 #include <vector>
 
 namespace velmora::arrange {
@@ -21,6 +23,18 @@ public:
     void BuildArrangements(ArrangementSet& ioSet, const std::vector<ArrangementPtr>& inCombination,
                            const std::vector<ISeparator*>& inSeparators) override {
         ioSet.AddArrangement(ArrangementPtr(new A(*this, inCombination, inSeparators, true)));
+    }
+
+    /// What BuildArrangements makes of each combination, for the search; none for another A.
+    static constexpr search::Shapes kSearchShapes =
+        std::is_same_v<A, RowArrangement>      ? search::Shapes{{search::Shape::kRow}, 1}
+        : std::is_same_v<A, ColumnArrangement> ? search::Shapes{{search::Shape::kColumn}, 1}
+                                               : search::Shapes{};
+
+protected:
+    void CombineArrangements(ArrangementSet& ioSet, const std::vector<const ArrangementSet*>& inChildSets,
+                             const std::vector<ISeparator*>& inSeparators) override {
+        SearchArrangements(*this, ioSet, inChildSets, inSeparators, kSearchShapes);
     }
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "velmora/arrange/AbstractArrangeableGroup.h"
+#include "velmora/arrange/ArrangementSearch.h"
 #include "velmora/arrange/BasicArrangeableGroup.h"
 #include "velmora/arrange/WrappingArrangeableGroup.h"
 
@@ -23,6 +24,14 @@ public:
         A::BuildArrangements(ioSet, inCombination, inSeparators);
         B::BuildArrangements(ioSet, inCombination, inSeparators);
     }
+
+    static constexpr search::Shapes kSearchShapes = A::kSearchShapes + B::kSearchShapes;
+
+protected:
+    void CombineArrangements(ArrangementSet& ioSet, const std::vector<const ArrangementSet*>& inChildSets,
+                             const std::vector<ISeparator*>& inSeparators) override {
+        SearchArrangements(*this, ioSet, inChildSets, inSeparators, kSearchShapes);
+    }
 };
 
 }  // namespace impl
@@ -34,7 +43,7 @@ public:
 };
 
 /// Every horizontal and every vertical wrapping of the children: 2^n candidates per combination
-/// of n child candidates, so keep n to about 12 (8192 candidates).
+/// of n child candidates, of which only those that survive are built.
 class AutoLayout : public impl::BinaryArrangeableGroup<HorizontalWrapping, VerticalWrapping> {
 public:
     explicit AutoLayout(IArrangeable* inParent = nullptr)

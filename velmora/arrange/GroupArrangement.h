@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace velmora::arrange::impl {
@@ -59,11 +60,18 @@ public:
     const std::vector<Extent>& Extents() const { return mExtents; }
     /// The content size of the last distribution.
     const geom::PointT<float>& ContentSize() const { return mContent; }
+    /// The child candidates, in order, and the separators standing before children 1 on.
+    const std::vector<ArrangementPtr>& Children() const { return mChildren; }
+    const std::vector<ISeparator*>& Separators() const { return mSeparators; }
 
 protected:
-    GroupArrangement(AbstractArrangeableGroup& inGroup, const std::vector<ArrangementPtr>& inChildren,
-                     const std::vector<ISeparator*>& inSeparators, bool inOutermost)
-        : mGroup(&inGroup), mChildren(inChildren), mSeparators(inSeparators), mOutermostB(inOutermost) {}
+    // The vectors are the candidate's own copies: passed as temporaries, they are moved in.
+    GroupArrangement(AbstractArrangeableGroup& inGroup, std::vector<ArrangementPtr> inChildren,
+                     std::vector<ISeparator*> inSeparators, bool inOutermost)
+        : mGroup(&inGroup),
+          mChildren(std::move(inChildren)),
+          mSeparators(std::move(inSeparators)),
+          mOutermostB(inOutermost) {}
 
     float HorizontalMargins() const {
         return mOutermostB ? static_cast<float>(static_cast<double>(mGroup->RightMargin()) + mGroup->LeftMargin())
@@ -247,9 +255,9 @@ public:
     }
 
 protected:
-    LinearArrangement(AbstractArrangeableGroup& inGroup, const std::vector<ArrangementPtr>& inChildren,
-                      const std::vector<ISeparator*>& inSeparators, bool inOutermost)
-        : GroupArrangement(inGroup, inChildren, inSeparators, inOutermost) {
+    LinearArrangement(AbstractArrangeableGroup& inGroup, std::vector<ArrangementPtr> inChildren,
+                      std::vector<ISeparator*> inSeparators, bool inOutermost)
+        : GroupArrangement(inGroup, std::move(inChildren), std::move(inSeparators), inOutermost) {
         if (kColumnB) {
             mMinWidth = MinAcross();
             mMinHeight = MinAlongTotal();
@@ -374,17 +382,17 @@ private:
 /// Children side by side from left to right.
 class RowArrangement final : public LinearArrangement<false> {
 public:
-    RowArrangement(AbstractArrangeableGroup& inGroup, const std::vector<ArrangementPtr>& inChildren,
-                   const std::vector<ISeparator*>& inSeparators, bool inOutermost)
-        : LinearArrangement(inGroup, inChildren, inSeparators, inOutermost) {}
+    RowArrangement(AbstractArrangeableGroup& inGroup, std::vector<ArrangementPtr> inChildren,
+                   std::vector<ISeparator*> inSeparators, bool inOutermost)
+        : LinearArrangement(inGroup, std::move(inChildren), std::move(inSeparators), inOutermost) {}
 };
 
 /// Children stacked from top to bottom.
 class ColumnArrangement final : public LinearArrangement<true> {
 public:
-    ColumnArrangement(AbstractArrangeableGroup& inGroup, const std::vector<ArrangementPtr>& inChildren,
-                      const std::vector<ISeparator*>& inSeparators, bool inOutermost)
-        : LinearArrangement(inGroup, inChildren, inSeparators, inOutermost) {}
+    ColumnArrangement(AbstractArrangeableGroup& inGroup, std::vector<ArrangementPtr> inChildren,
+                      std::vector<ISeparator*> inSeparators, bool inOutermost)
+        : LinearArrangement(inGroup, std::move(inChildren), std::move(inSeparators), inOutermost) {}
 };
 
 }  // namespace velmora::arrange::impl

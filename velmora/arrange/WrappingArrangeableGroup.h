@@ -3,18 +3,20 @@
 #pragma once
 
 #include "velmora/arrange/AbstractArrangeableGroup.h"
+#include "velmora/arrange/ArrangementSearch.h"
 #include "velmora/arrange/GroupArrangement.h"
 
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 namespace velmora::arrange {
 namespace impl {
 
 /// Offers every split of its children, in order, into consecutive lines (Line candidates)
-/// stacked in a Stack candidate: 2^(n - 1) candidates per combination of n child candidates,
-/// before pruning. That growth sets the practical limit: about 16 children (32768 candidates
-/// per combination), and less under an AutoLayout, which doubles it.
+/// stacked in a Stack candidate: 2^(n - 1) candidates per combination of n child candidates.
+/// The rows and columns of the library are searched: only the splits that survive in the set
+/// are built, in time polynomial in n.
 template <class Line, class Stack>
 class WrappingArrangeableGroup : public virtual AbstractArrangeableGroup {
 public:
@@ -28,10 +30,23 @@ public:
         for (std::size_t lines = 1; lines <= n; ++lines) BuildLines(ioSet, inCombination, {}, n, lines, inSeparators);
     }
 
+    /// What BuildArrangements makes of each combination, for the search; none for other classes.
+    static constexpr search::Shapes kSearchShapes =
+        std::is_same_v<Line, RowArrangement> && std::is_same_v<Stack, ColumnArrangement>
+            ? search::Shapes{{search::Shape::kHorizontalWrapping}, 1}
+        : std::is_same_v<Line, ColumnArrangement> && std::is_same_v<Stack, RowArrangement>
+            ? search::Shapes{{search::Shape::kVerticalWrapping}, 1}
+            : search::Shapes{};
+
+protected:
+    void CombineArrangements(ArrangementSet& ioSet, const std::vector<const ArrangementSet*>& inChildSets,
+                             const std::vector<ISeparator*>& inSeparators) override {
+        SearchArrangements(*this, ioSet, inChildSets, inSeparators, kSearchShapes);
+    }
+
 private:
     // Builds every split of the last inLeft candidates into inLines lines after inDone, the next
-    // line longest first. Lines take their separators from the end of what is left, the last one
-    // first; the stack gets the rest, in order. Only the stack is outermost, also for one line.
+    // line longest first. Only the stack is outermost, also for one line.
     void BuildLines(ArrangementSet& ioSet, const std::vector<ArrangementPtr>& inCombination,
                     const std::vector<ArrangementPtr>& inDone, std::size_t inLeft, std::size_t inLines,
                     const std::vector<ISeparator*>& inSeparators) {
@@ -39,18 +54,7 @@ private:
         for (std::size_t length = inLeft - inLines + 1; length >= 1; --length) {
             std::vector<ISeparator*> separators = inSeparators;
             std::vector<ArrangementPtr> lines = inDone;
-            if (length >= 2) {
-                std::vector<ISeparator*> lineSeparators;
-                for (std::size_t k = 0; k + 1 < length && !separators.empty(); ++k) {
-                    lineSeparators.push_back(separators.back());
-                    separators.pop_back();
-                }
-                const std::vector<ArrangementPtr> children(inCombination.begin() + start,
-                                                           inCombination.begin() + start + length);
-                lines.push_back(ArrangementPtr(new Line(*this, children, lineSeparators, false)));
-            } else {
-                lines.push_back(inCombination[start]);
-            }
+            lines.push_back(MakeLine<Line>(*this, inCombination, start, length, separators));
             if (inLines == 1) {
                 ioSet.AddArrangement(ArrangementPtr(new Stack(*this, lines, separators, true)));
                 return;
