@@ -8,7 +8,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace velmora::utility::impl {
 
@@ -23,20 +22,35 @@ constexpr std::uint32_t CacheBatchOf(std::uint32_t inBlockSize) noexcept {
     return std::max<std::uint32_t>(CacheLimitOf(inBlockSize) / 2, 1);
 }
 
-/// A thread's cache. Blocks in it count as in use in their managers. A free block of every class
-/// but the 4-byte one holds the link to the next in its first eight bytes; the 4-byte class,
-/// too small for a pointer, keeps its blocks in an array of its own. Blocks are poisoned for
-/// AddressSanitizer while they sit here, where their class allows it. Used by one thread only;
-/// on cache lines of its own, which no other thread's writes disturb.
+/// Room for every class's limit, side by side.
+inline constexpr std::uint32_t kCacheSlots = [] {
+    std::uint32_t slots = 0;
+    for (std::size_t c = 0; c < kSizeClassCount; ++c) slots += CacheLimitOf(kCatalogue[c].mBlockSize);
+    return slots;
+}();
+
+/// A thread's cache. Blocks in it count as in use in their managers. Each class keeps its blocks
+/// in an array of its own, so that caching a block never touches it: a block freed on another
+/// thread than the one that wrote it last is not pulled over to this one until it is reused.
+/// Blocks are poisoned for AddressSanitizer while they sit here, where their class allows it.
+/// Besides the classes it has a bin for the 4128-byte manager, which never holds a block, so that
+/// every request up to the largest class finds a bin. Used by one thread only; on cache lines of
+/// its own, which no other thread's writes disturb.
 class alignas(64) ThreadCache {
 public:
     struct WithLimits {};
 
     /// A cache with no room at all: the stand-in of a thread that has none.
-    constexpr ThreadCache() noexcept = default;
-    /// An empty cache with each class's limit.
+    constexpr ThreadCache() noexcept : mSlots{} {}
+    /// An empty cache with each class's limit. Its slots are left as they are: a thread that
+    /// uses few classes then touches few of their pages.
     explicit ThreadCache(WithLimits) noexcept {
-        for (std::size_t c = 0; c < kSizeClassCount; ++c) mBins[c].mLimit = CacheLimitOf(kCatalogue[c].mBlockSize);
+        void** slots = mSlots.data();
+        for (std::size_t c = 0; c < kSizeClassCount; ++c) {
+            mBins[c].mLimit = CacheLimitOf(kCatalogue[c].mBlockSize);
+            mBins[c].mSlots = slots;
+            slots += mBins[c].mLimit;
+        }
     }
     ThreadCache(const ThreadCache&) = delete;
     ThreadCache& operator=(const ThreadCache&) = delete;
@@ -45,11 +59,8 @@ public:
     void* Pop(std::size_t inClass) noexcept {
         Bin& bin = mBins[inClass];
         if (bin.mCount == 0) return nullptr;
-        --bin.mCount;
-        if (inClass == kTinyClass) return mTinyBlocks[bin.mCount];
-        void* block = bin.mHead;
-        UnpoisonRange(block, kCatalogue[inClass].mBlockSize);
-        std::memcpy(&bin.mHead, block, sizeof(void*));
+        void* block = bin.mSlots[--bin.mCount];
+        if (CanPoison(kCatalogue[inClass].mBlockSize)) UnpoisonRange(block, kCatalogue[inClass].mBlockSize);
         return block;
     }
 
@@ -57,14 +68,8 @@ public:
     bool Push(std::size_t inClass, void* inBlock) noexcept {
         Bin& bin = mBins[inClass];
         if (bin.mCount >= bin.mLimit) return false;
-        if (inClass == kTinyClass) {
-            mTinyBlocks[bin.mCount] = inBlock;
-        } else {
-            std::memcpy(inBlock, &bin.mHead, sizeof(void*));
-            PoisonRange(inBlock, kCatalogue[inClass].mBlockSize);
-            bin.mHead = inBlock;
-        }
-        ++bin.mCount;
+        if (CanPoison(kCatalogue[inClass].mBlockSize)) PoisonRange(inBlock, kCatalogue[inClass].mBlockSize);
+        bin.mSlots[bin.mCount++] = inBlock;
         return true;
     }
 
@@ -83,16 +88,14 @@ public:
     ThreadCache* mPreviousLive = nullptr;
 
 private:
-    static constexpr std::size_t kTinyClass = 0;
-
     struct Bin {
-        void* mHead = nullptr;
         std::uint32_t mCount = 0;
         std::uint32_t mLimit = 0;
+        void** mSlots = nullptr;
     };
 
-    std::array<Bin, kSizeClassCount> mBins{};
-    std::array<void*, CacheLimitOf(4)> mTinyBlocks{};
+    std::array<Bin, kSizeClassCount + 1> mBins{};
+    std::array<void*, kCacheSlots> mSlots;
 };
 
 /// The stand-ins of a thread that has not cached yet and of one that caches no more (its end has
@@ -113,6 +116,12 @@ void* RefillThreadCache(std::size_t inClass);
 /// Push's slow path for inBlock, a block of the class's manager: makes room by handing a batch
 /// back, or hands the block itself to the manager when the thread caches no more.
 void OverflowThreadCache(std::size_t inClass, void* inBlock) noexcept;
+
+/// The front's paths past the thread cache, out of line so that the cached paths save no
+/// register: AllocateSlow refills the cache (or serves the request without it), DisposeSlow
+/// makes room in it (or hands the block to a manager or the heap).
+[[gnu::noinline]] void* AllocateSlow(unsigned int inSize);
+[[gnu::noinline]] void DisposeSlow(void* inBlock, unsigned int inSize);
 
 /// Sets up what thread caches need; without it every thread goes to the managers directly.
 /// Called once, while the allocator is built.
