@@ -11,8 +11,6 @@ namespace velmora::utility {
 namespace impl {
 namespace {
 
-constexpr std::size_t kHeapAlignment = 16;
-
 constinit std::atomic<InitializationPauseHook> gPauseHook{nullptr};
 
 void* HeapAllocate(unsigned int inSize) noexcept { return platform::AlignedAllocate(inSize, kHeapAlignment); }
@@ -56,7 +54,10 @@ bool EnsureInitialized() {
 }
 
 void* AllocateInternal(unsigned int inSize) {
-    if (!EnsureInitialized()) return HeapAllocate(inSize);
+    const bool ready = EnsureInitialized();
+    // Before the allocator is ready too, so that every large block may be kept once it is.
+    if (IsLargeBlockRequest(inSize)) return AllocateLarge(inSize);
+    if (!ready) return HeapAllocate(inSize);
     AllocatorInterface* manager = ChooseManager(inSize);
     return manager != nullptr ? manager->AllocateBlock(inSize) : HeapAllocate(inSize);
 }
@@ -89,7 +90,13 @@ void DisposeSlow(void* inBlock, unsigned int inSize) {
             return;
         }
     }
-    if (EnsureInitialized()) {
+    const bool ready = EnsureInitialized();
+    if (IsLargeBlockRequest(inSize) && inBlock != nullptr) {
+        if (ready) DisposeLarge(inBlock, inSize);
+        else FreeLarge(inBlock);
+        return;
+    }
+    if (ready) {
         AllocatorInterface* manager = ChooseManager(inSize);
         // A block the heap served while the allocator was not ready is foreign to every manager.
         if (manager != nullptr && manager->DisposeBlock(inBlock, inSize)) return;

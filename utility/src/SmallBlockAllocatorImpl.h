@@ -26,6 +26,8 @@ inline constexpr std::size_t kManagerCount = 73;
 inline constexpr unsigned int kLargestSizeClass = 8192;
 inline constexpr unsigned int kSmallChunkSize = 4128;   // 32 + 4096
 inline constexpr unsigned int kMediumChunkSize = 66080;  // 32 + 16 * 4128
+/// The alignment of every block from the aligned heap.
+inline constexpr std::size_t kHeapAlignment = 16;
 
 consteval std::array<ManagerSpec, kManagerCount> MakeCatalogue() {
     std::array<ManagerSpec, kManagerCount> catalogue{};

@@ -97,6 +97,7 @@ void PrepareThreadCaches() noexcept { gThreadExitReady = gThreadExit.Create(&Ret
 
 void* RefillThreadCache(std::size_t inClass) {
     ThreadCache* cache = CacheOfThisThread();
+    cache->Tick();
     void* blocks[kLargestBatch];
     const std::uint32_t wanted = cache != &S_retiredCache ? BatchOfClass(inClass) : 1;
     const std::uint32_t got = kClassPaths[inClass].mAllocate(blocks, wanted);
@@ -107,6 +108,7 @@ void* RefillThreadCache(std::size_t inClass) {
 
 void OverflowThreadCache(std::size_t inClass, void* inBlock) noexcept {
     ThreadCache* cache = CacheOfThisThread();
+    cache->Tick();
     if (cache->CountOf(inClass) == cache->LimitOf(inClass)) cache->Give(inClass, BatchOfClass(inClass));
     if (!cache->Push(inClass, inBlock)) kClassPaths[inClass].mDispose(&inBlock, 1);
 }
@@ -127,6 +129,73 @@ void ThreadCache::Give(std::size_t inClass, std::uint32_t inCount) noexcept {
 
 void ThreadCache::Flush() noexcept {
     for (std::size_t c = 0; c < kSizeClassCount; ++c) Give(c, mBins[c].mCount);
+    for (LargeSlot& slot : mLarge)
+        if (slot.mBlock != nullptr) GiveLarge(slot);
+}
+
+void* ThreadCache::TakeLarge(unsigned int inSize) noexcept {
+    const std::uint32_t capacity = LargeCapacityOf(inSize);
+    for (LargeSlot& slot : mLarge) {
+        if (slot.mBlock == nullptr || slot.mCapacity != capacity) continue;
+        void* block = slot.mBlock;
+        mLargeBytes -= capacity;
+        slot = LargeSlot{};
+        ++mClock;
+        // What lies past the request stays marked, as it is in a block fresh from the heap.
+        UnpoisonRange(block, inSize);
+        return block;
+    }
+    return nullptr;
+}
+
+bool ThreadCache::KeepLarge(void* inBlock, unsigned int inSize) noexcept {
+    const std::uint32_t capacity = LargeCapacityOf(inSize);
+    // A block given back with a size of another step than its request's is not kept: it might
+    // be too small for the requests of that step.
+    if (capacity > mLargeRoom || platform::AlignedUsableSize(inBlock) < capacity) return false;
+    ++mClock;
+    LargeSlot* empty = nullptr;
+    for (;;) {
+        LargeSlot* oldest = nullptr;
+        for (LargeSlot& slot : mLarge) {
+            if (slot.mBlock == nullptr) empty = &slot;
+            else if (oldest == nullptr || mClock - slot.mStamp > mClock - oldest->mStamp) oldest = &slot;
+        }
+        if (empty != nullptr && mLargeBytes + capacity <= mLargeRoom) break;
+        GiveLarge(*oldest);
+    }
+    PoisonRange(inBlock, capacity);
+    *empty = LargeSlot{inBlock, capacity, mClock};
+    mLargeBytes += capacity;
+    return true;
+}
+
+void ThreadCache::GiveIdleLarge() noexcept {
+    for (LargeSlot& slot : mLarge)
+        if (slot.mBlock != nullptr && mClock - slot.mStamp > kLargeIdleTicks) GiveLarge(slot);
+}
+
+void ThreadCache::GiveLarge(LargeSlot& ioSlot) noexcept {
+    FreeLarge(ioSlot.mBlock);
+    mLargeBytes -= ioSlot.mCapacity;
+    ioSlot = LargeSlot{};
+}
+
+void* AllocateLarge(unsigned int inSize) noexcept {
+    if (void* block = tThreadCache->TakeLarge(inSize)) return block;
+    const std::uint32_t capacity = LargeCapacityOf(inSize);
+    void* block = platform::AlignedAllocate(capacity, kHeapAlignment);
+    if (block != nullptr) PoisonRange(static_cast<std::byte*>(block) + inSize, capacity - inSize);
+    return block;
+}
+
+void DisposeLarge(void* inBlock, unsigned int inSize) noexcept {
+    if (!CacheOfThisThread()->KeepLarge(inBlock, inSize)) FreeLarge(inBlock);
+}
+
+void FreeLarge(void* inBlock) noexcept {
+    UnpoisonRange(inBlock, platform::AlignedUsableSize(inBlock));
+    platform::AlignedFree(inBlock);
 }
 
 }  // namespace velmora::utility::impl

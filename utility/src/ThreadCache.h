@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -29,6 +30,30 @@ inline constexpr std::uint32_t kCacheSlots = [] {
     return slots;
 }();
 
+/// Heap requests above 16 KiB up to 512 KiB are large blocks that a thread keeps a few of once
+/// freed: the C library would hand the top of its heap back at a free and fault the pages in
+/// again at the next request, which for a loop over long texts costs more than the work.
+inline constexpr std::uint32_t kLargeBlockAbove = 16384;
+inline constexpr std::uint32_t kLargestLargeBlock = 524288;
+/// A thread keeps at most four large blocks of at most 1 MiB together...
+inline constexpr std::size_t kLargeSlots = 4;
+inline constexpr std::uint32_t kLargeBytesKept = 1048576;
+/// ...and gives one back once it has not been taken again for this many of the thread's large
+/// requests, disposals and trips to a manager.
+inline constexpr std::uint32_t kLargeIdleTicks = 256;
+
+/// 66080 bytes, a chunk manager's size, is no large request.
+constexpr bool IsLargeBlockRequest(unsigned int inSize) noexcept {
+    return inSize > kLargeBlockAbove && inSize <= kLargestLargeBlock && inSize != kMediumChunkSize;
+}
+
+/// What the heap is asked for a large request: four sizes per doubling, so that a kept block
+/// serves every request of its size and no more than a fifth of a block goes unused.
+constexpr std::uint32_t LargeCapacityOf(std::uint32_t inSize) noexcept {
+    const std::uint32_t step = std::uint32_t{1} << (std::bit_width(inSize - 1) - 3);
+    return (inSize + step - 1) & ~(step - 1);
+}
+
 /// A thread's cache. Blocks in it count as in use in their managers. Each class keeps its blocks
 /// in an array of its own, so that caching a block never touches it: a block freed on another
 /// thread than the one that wrote it last is not pulled over to this one until it is reused.
@@ -44,7 +69,7 @@ public:
     constexpr ThreadCache() noexcept : mSlots{} {}
     /// An empty cache with each class's limit. Its slots are left as they are: a thread that
     /// uses few classes then touches few of their pages.
-    explicit ThreadCache(WithLimits) noexcept {
+    explicit ThreadCache(WithLimits) noexcept : mLargeRoom(kLargeBytesKept) {
         void** slots = mSlots.data();
         for (std::size_t c = 0; c < kSizeClassCount; ++c) {
             mBins[c].mLimit = CacheLimitOf(kCatalogue[c].mBlockSize);
@@ -76,8 +101,32 @@ public:
     /// Hands up to inCount cached blocks of the class back to its manager.
     void Give(std::size_t inClass, std::uint32_t inCount) noexcept;
 
-    /// Hands every cached block back to its manager.
+    /// Hands every cached block back to its manager, and every large block to the heap.
     void Flush() noexcept;
+
+    /// A kept large block for a request of inSize bytes, or null. Precondition:
+    /// IsLargeBlockRequest(inSize).
+    void* TakeLarge(unsigned int inSize) noexcept;
+
+    /// Keeps inBlock, a large block requested with inSize bytes, making room by giving back the
+    /// one kept longest; false, with nothing done, when the cache keeps no large blocks.
+    bool KeepLarge(void* inBlock, unsigned int inSize) noexcept;
+
+    /// Counts one of the thread's trips to a manager, and gives back the large blocks that
+    /// have been idle too long.
+    void Tick() noexcept {
+        // Only while large blocks are kept: the stand-ins keep none and are never written.
+        if (mLargeBytes == 0) return;
+        ++mClock;
+        GiveIdleLarge();
+    }
+
+    /// Large blocks kept, and their bytes.
+    std::size_t LargeCount() const noexcept {
+        return static_cast<std::size_t>(
+            std::count_if(mLarge.begin(), mLarge.end(), [](const LargeSlot& inSlot) { return inSlot.mBlock != nullptr; }));
+    }
+    std::uint32_t LargeBytes() const noexcept { return mLargeBytes; }
 
     /// Blocks of the class in the cache, and how many it may hold.
     std::uint32_t CountOf(std::size_t inClass) const noexcept { return mBins[inClass].mCount; }
@@ -94,7 +143,20 @@ private:
         void** mSlots = nullptr;
     };
 
+    struct LargeSlot {
+        void* mBlock = nullptr;
+        std::uint32_t mCapacity = 0;
+        std::uint32_t mStamp = 0;  // mClock when it was kept
+    };
+
+    void GiveIdleLarge() noexcept;
+    void GiveLarge(LargeSlot& ioSlot) noexcept;
+
     std::array<Bin, kSizeClassCount + 1> mBins{};
+    std::array<LargeSlot, kLargeSlots> mLarge{};
+    std::uint32_t mLargeBytes = 0;
+    std::uint32_t mLargeRoom = 0;  // 0 in the stand-ins, which are never written
+    std::uint32_t mClock = 0;
     std::array<void*, kCacheSlots> mSlots;
 };
 
@@ -116,6 +178,18 @@ void* RefillThreadCache(std::size_t inClass);
 /// Push's slow path for inBlock, a block of the class's manager: makes room by handing a batch
 /// back, or hands the block itself to the manager when the thread caches no more.
 void OverflowThreadCache(std::size_t inClass, void* inBlock) noexcept;
+
+/// A large block for a request of inSize bytes from the calling thread's cache, or from the
+/// heap (LargeCapacityOf(inSize) bytes, also before the allocator is ready); null when the heap
+/// has none. Precondition: IsLargeBlockRequest(inSize).
+void* AllocateLarge(unsigned int inSize) noexcept;
+
+/// Keeps inBlock, from AllocateLarge for inSize bytes, in the calling thread's cache, or gives it
+/// to the heap. Precondition: IsLargeBlockRequest(inSize) and the allocator is ready.
+void DisposeLarge(void* inBlock, unsigned int inSize) noexcept;
+
+/// Gives inBlock, from AllocateLarge, to the heap.
+void FreeLarge(void* inBlock) noexcept;
 
 /// The front's paths past the thread cache, out of line so that the cached paths save no
 /// register: AllocateSlow refills the cache (or serves the request without it), DisposeSlow
