@@ -235,10 +235,11 @@ TEST_F(ThreadCacheTest, LargeBlockIdleThroughManyTripsToAManagerGoesBack) {
     std::thread([] {
         sba::Dispose(sba::Allocate(100000), 100000);
         ASSERT_EQ(impl::tThreadCache->LargeCount(), 1u);
-        // The 8192-byte class keeps three blocks, so each round goes to its manager twice.
+        // One block more than the 8192-byte class keeps: each round goes to its manager at least
+        // twice, for a refill and for an overflow.
+        std::vector<void*> held(impl::CacheLimitOf(8192) + 1);
         std::uint32_t rounds = 0;
         for (; impl::tThreadCache->LargeCount() != 0 && rounds <= impl::kLargeIdleTicks; ++rounds) {
-            void* held[4];
             for (void*& block : held) block = sba::Allocate(8192);
             for (void* block : held) sba::Dispose(block, 8192);
         }

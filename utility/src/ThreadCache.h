@@ -12,10 +12,12 @@
 
 namespace velmora::utility::impl {
 
-/// The blocks a thread keeps of a class: 24 KiB of them, at least one and at most 128. Every
-/// class full at once would come to about 1.4 MiB; a thread that uses few classes keeps far less.
+/// The blocks a thread keeps of a class: 48 KiB of them, at least one and at most 256. Every
+/// class full at once would come to about 2.8 MiB; a thread that uses few classes keeps far less.
+/// With half as much, threads that free what others allocated went several times as often to the
+/// managers, where they meet.
 constexpr std::uint32_t CacheLimitOf(std::uint32_t inBlockSize) noexcept {
-    return std::clamp<std::uint32_t>(24576 / inBlockSize, 1, 128);
+    return std::clamp<std::uint32_t>(49152 / inBlockSize, 1, 256);
 }
 
 /// A refill takes, and an overflow gives back, half a class's limit at once.
