@@ -62,7 +62,10 @@ void* AllocateInternal(unsigned int inSize) {
     return manager != nullptr ? manager->AllocateBlock(inSize) : HeapAllocate(inSize);
 }
 
-void FlushThreadCache() noexcept { tThreadCache->Flush(); }
+void FlushThreadCache() noexcept {
+    tThreadCache->Flush();
+    EmptyDepots();
+}
 
 void ReportBlockSizeViolation(long inLine) {
     debug::impl::ReportInputContractViolation("inSize <= BlockSize()", "..\\..\\utility\\src\\SmallBlockAllocator",

@@ -132,8 +132,8 @@ inline AllocatorInterface* ChooseManager(unsigned int inSize) noexcept {
     return SizeClassTable[inSize];
 }
 
-/// Gives the calling thread's cached blocks back to their managers, as its end does; for tests
-/// that read the managers' books.
+/// Gives the calling thread's cached blocks back to their managers, as its end does, and the
+/// blocks waiting between caches; for tests that read the managers' books.
 void FlushThreadCache() noexcept;
 
 /// Called by the builder after everything is built and before the allocator becomes ready; tests

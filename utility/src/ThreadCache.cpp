@@ -40,6 +40,59 @@ constexpr std::uint32_t BatchOfClass(std::size_t inClass) noexcept {
 
 constexpr std::uint32_t kLargestBatch = CacheBatchOf(4);
 
+// Blocks that a full cache hands on, for the next refill of the class on any thread: a batch
+// goes from cache to cache without a touch of its blocks, a manager's shared words or its
+// chunks' lists. Each class's depot holds two batches, on slots laid out as a cache's are.
+struct alignas(64) Depot {
+    std::mutex mMutex;
+    std::uint32_t mCount = 0;
+};
+
+constexpr auto kDepotStart = [] {
+    std::array<std::uint32_t, kSizeClassCount> start{};
+    std::uint32_t next = 0;
+    for (std::size_t c = 0; c < kSizeClassCount; ++c) {
+        start[c] = next;
+        next += CacheLimitOf(kCatalogue[c].mBlockSize);
+    }
+    return start;
+}();
+
+constinit std::array<Depot, kSizeClassCount> gDepots{};
+constinit void* gDepotSlots[kCacheSlots] = {};
+
+void** DepotSlotsOf(std::size_t inClass) noexcept { return gDepotSlots + kDepotStart[inClass]; }
+
+// A batch from the depot into the cache, but for the block last handed on, which is returned; null
+// when the depot is empty.
+void* RefillFromDepot(ThreadCache& ioCache, std::size_t inClass) noexcept {
+    void* blocks[kLargestBatch];
+    std::uint32_t got = 0;
+    {
+        Depot& depot = gDepots[inClass];
+        const std::lock_guard<std::mutex> lock(depot.mMutex);
+        got = std::min(depot.mCount, BatchOfClass(inClass));
+        depot.mCount -= got;
+        std::copy_n(DepotSlotsOf(inClass) + depot.mCount, got, blocks);
+    }
+    if (got == 0) return nullptr;
+    ioCache.PutTop(inClass, blocks, got - 1);
+    void* block = blocks[got - 1];
+    if (CanPoison(kCatalogue[inClass].mBlockSize)) UnpoisonRange(block, kCatalogue[inClass].mBlockSize);
+    return block;
+}
+
+// Moves a batch of the full cache's class into the depot; false when the depot has no room.
+bool OverflowToDepot(ThreadCache& ioCache, std::size_t inClass) noexcept {
+    const std::uint32_t batch = BatchOfClass(inClass);
+    Depot& depot = gDepots[inClass];
+    const std::lock_guard<std::mutex> lock(depot.mMutex);
+    if (depot.mCount + batch > CacheLimitOf(kCatalogue[inClass].mBlockSize)) return false;
+    ioCache.TakeTop(inClass, DepotSlotsOf(inClass) + depot.mCount, batch);
+    depot.mCount += batch;
+    return true;
+}
+
 constinit platform::ThreadExitSlot gThreadExit;
 constinit bool gThreadExitReady = false;
 
@@ -98,6 +151,8 @@ void PrepareThreadCaches() noexcept { gThreadExitReady = gThreadExit.Create(&Ret
 void* RefillThreadCache(std::size_t inClass) {
     ThreadCache* cache = CacheOfThisThread();
     cache->Tick();
+    if (cache != &S_retiredCache)
+        if (void* block = RefillFromDepot(*cache, inClass)) return block;
     void* blocks[kLargestBatch];
     const std::uint32_t wanted = cache != &S_retiredCache ? BatchOfClass(inClass) : 1;
     const std::uint32_t got = kClassPaths[inClass].mAllocate(blocks, wanted);
@@ -109,7 +164,10 @@ void* RefillThreadCache(std::size_t inClass) {
 void OverflowThreadCache(std::size_t inClass, void* inBlock) noexcept {
     ThreadCache* cache = CacheOfThisThread();
     cache->Tick();
-    if (cache->CountOf(inClass) == cache->LimitOf(inClass)) cache->Give(inClass, BatchOfClass(inClass));
+    // A stand-in has no room at all, and nothing to hand on.
+    if (cache->CountOf(inClass) == cache->LimitOf(inClass) && cache->LimitOf(inClass) != 0 &&
+        !OverflowToDepot(*cache, inClass))
+        cache->Give(inClass, BatchOfClass(inClass));
     if (!cache->Push(inClass, inBlock)) kClassPaths[inClass].mDispose(&inBlock, 1);
 }
 
@@ -124,6 +182,21 @@ void ThreadCache::Give(std::size_t inClass, std::uint32_t inCount) noexcept {
         std::sort(blocks, blocks + taken, std::greater<>());
         kClassPaths[inClass].mDispose(blocks, taken);
         inCount -= taken;
+    }
+}
+
+void EmptyDepots() noexcept {
+    for (std::size_t c = 0; c < kSizeClassCount; ++c) {
+        void* blocks[CacheLimitOf(4)];
+        std::uint32_t count = 0;
+        {
+            const std::lock_guard<std::mutex> lock(gDepots[c].mMutex);
+            count = std::exchange(gDepots[c].mCount, 0);
+            std::copy_n(DepotSlotsOf(c), count, blocks);
+        }
+        if (count == 0) continue;
+        std::sort(blocks, blocks + count, std::greater<>());
+        kClassPaths[c].mDispose(blocks, count);
     }
 }
 

@@ -100,6 +100,22 @@ public:
         return true;
     }
 
+    /// Moves the inCount blocks last kept of the class (at most CountOf) to outBlocks as they
+    /// are, still marked free for AddressSanitizer; the last one moved was kept last.
+    void TakeTop(std::size_t inClass, void** outBlocks, std::uint32_t inCount) noexcept {
+        Bin& bin = mBins[inClass];
+        bin.mCount -= inCount;
+        std::copy_n(bin.mSlots + bin.mCount, inCount, outBlocks);
+    }
+
+    /// Keeps inCount blocks of the class that TakeTop moved out of some cache, as they are.
+    /// Precondition: the class has room for them.
+    void PutTop(std::size_t inClass, void* const* inBlocks, std::uint32_t inCount) noexcept {
+        Bin& bin = mBins[inClass];
+        std::copy_n(inBlocks, inCount, bin.mSlots + bin.mCount);
+        bin.mCount += inCount;
+    }
+
     /// Hands up to inCount cached blocks of the class back to its manager.
     void Give(std::size_t inClass, std::uint32_t inCount) noexcept;
 
@@ -198,6 +214,10 @@ void FreeLarge(void* inBlock) noexcept;
 /// makes room in it (or hands the block to a manager or the heap).
 [[gnu::noinline]] void* AllocateSlow(unsigned int inSize);
 [[gnu::noinline]] void DisposeSlow(void* inBlock, unsigned int inSize);
+
+/// Hands the blocks that caches overflowed with, and that no refill has taken yet, back to their
+/// managers; for tests that read the managers' books. Thread-safe.
+void EmptyDepots() noexcept;
 
 /// Sets up what thread caches need; without it every thread goes to the managers directly.
 /// Called once, while the allocator is built.
