@@ -13,6 +13,10 @@ void* AlignedAllocate(std::size_t inSize, std::size_t inAlignment) noexcept;
 /// Returns memory from AlignedAllocate; null is ignored. Thread-safe.
 void AlignedFree(void* inBlock) noexcept;
 
+/// The bytes usable in inBlock, memory from AlignedAllocate not yet returned: at least the size
+/// it was asked for. Thread-safe.
+std::size_t AlignedUsableSize(void* inBlock) noexcept;
+
 namespace testing {
 /// Makes the next inCount calls of AlignedAllocate fail (return null), on whichever thread they
 /// come; 0 ends the fault. Only tests call this.

@@ -86,6 +86,79 @@ void Churn(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// (a') Churn with cross-thread frees: as churn, but every fifth block replaced goes to the next
+// thread (in a ring of the threads), which frees it. Each thread's inbox is a single-producer
+// ring; a thread empties its own every 32 steps. One thread sends to itself.
+constexpr int kMaxThreads = 16;
+
+struct alignas(64) Inbox {
+    static constexpr std::size_t kSlots = 8192;
+    std::atomic<std::size_t> mHead{0};  // written by the sender
+    alignas(64) std::atomic<std::size_t> mTail{0};  // written by the receiver
+    alignas(64) std::array<std::pair<void*, std::size_t>, kSlots> mItems{};
+};
+
+std::array<Inbox, kMaxThreads> gInboxes;
+std::atomic<int> gSendersDone{0};
+
+void ResetCrossChurn(const benchmark::State&) { gSendersDone.store(0); }
+
+// Frees what the thread's inbox holds; returns how many.
+std::size_t EmptyInbox(Inbox& ioInbox) {
+    const std::size_t head = ioInbox.mHead.load(std::memory_order_acquire);
+    std::size_t tail = ioInbox.mTail.load(std::memory_order_relaxed);
+    const std::size_t taken = head - tail;
+    for (; tail != head; ++tail) {
+        const auto& item = ioInbox.mItems[tail % Inbox::kSlots];
+        gPeer->mFree(item.first, item.second);
+    }
+    ioInbox.mTail.store(tail, std::memory_order_release);
+    return taken;
+}
+
+void CrossChurn(benchmark::State& state) {
+    constexpr std::size_t kWindow = 1024;
+    const std::vector<std::size_t>& sizes = ChurnSizes();
+    std::vector<std::pair<void*, std::size_t>> live(kWindow, {nullptr, 0});
+    const int self = state.thread_index();
+    Inbox& inbox = gInboxes[static_cast<std::size_t>(self)];
+    Inbox& outbox = gInboxes[static_cast<std::size_t>((self + 1) % state.threads())];
+    std::size_t sent = outbox.mHead.load(std::memory_order_relaxed);
+    std::size_t roomUntil = outbox.mTail.load(std::memory_order_acquire) + Inbox::kSlots;
+    std::size_t step = static_cast<std::size_t>(self) * 7919;
+    for (auto _ : state) {
+        auto& slot = live[(step * 2654435761u >> 7) % kWindow];
+        if (slot.first != nullptr) {
+            if (step % 5 != 0) {
+                gPeer->mFree(slot.first, slot.second);
+            } else {
+                if (sent == roomUntil) roomUntil = outbox.mTail.load(std::memory_order_acquire) + Inbox::kSlots;
+                if (sent != roomUntil) {
+                    outbox.mItems[sent % Inbox::kSlots] = slot;
+                    outbox.mHead.store(++sent, std::memory_order_release);
+                } else {
+                    gPeer->mFree(slot.first, slot.second);  // the receiver is far behind
+                }
+            }
+        }
+        const std::size_t size = sizes[step % sizes.size()];
+        slot.first = gPeer->mAllocate(size);
+        slot.second = size;
+        static_cast<char*>(slot.first)[0] = 1;
+        if (++step % 32 == 0) EmptyInbox(inbox);
+    }
+    // Nothing is sent any more once every thread is here; then the inbox can be emptied for good.
+    gSendersDone.fetch_add(1);
+    while (gSendersDone.load() < state.threads()) {
+        EmptyInbox(inbox);
+        std::this_thread::yield();
+    }
+    EmptyInbox(inbox);
+    for (auto& slot : live)
+        if (slot.first != nullptr) gPeer->mFree(slot.first, slot.second);
+    state.SetItemsProcessed(state.iterations());
+}
+
 // (b) Producer-consumer: blocks allocated here are freed on another thread.
 void ProducerConsumer(benchmark::State& state) {
     constexpr std::size_t kRing = 4096;
@@ -195,6 +268,8 @@ public:
 
 void RegisterAll() {
     for (int threads : {1, 4, 8, 16}) benchmark::RegisterBenchmark("churn", Churn)->Threads(threads)->UseRealTime();
+    for (int threads : {1, 4, 8, 16})
+        benchmark::RegisterBenchmark("churn_cross", CrossChurn)->Setup(ResetCrossChurn)->Threads(threads)->UseRealTime();
     benchmark::RegisterBenchmark("producer_consumer", ProducerConsumer)->UseRealTime();
     benchmark::RegisterBenchmark("utf16_string", Strings);
     benchmark::RegisterBenchmark("ping_pong", PingPong)->Arg(128)->Arg(144);

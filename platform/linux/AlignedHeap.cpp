@@ -3,6 +3,7 @@
 
 #include "platform/linux/FailureCountdown.h"
 
+#include <malloc.h>
 #include <stdlib.h>
 
 namespace velmora::platform {
@@ -20,6 +21,8 @@ void* AlignedAllocate(std::size_t inSize, std::size_t inAlignment) noexcept {
 }
 
 void AlignedFree(void* inBlock) noexcept { free(inBlock); }
+
+std::size_t AlignedUsableSize(void* inBlock) noexcept { return malloc_usable_size(inBlock); }
 
 namespace testing {
 void FailNextAlignedAllocations(int inCount) noexcept { gFailures.Arm(inCount); }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <random>
 #include <vector>
@@ -154,6 +155,39 @@ TEST(SmallBlockAllocatorStressTest, EndingThreadsHandTheirCachesBackWhileOthersW
     for (unsigned int generation = 0; generation < 4; ++generation)
         testing::RunThreads(threadCount, [&](int t) { workers.Run(t, operations * (t + 1) / threadCount, generation); });
     workers.ExpectBooksAtRest();
+}
+
+TEST(SmallBlockAllocatorStressTest, BlocksFreedByConsumersServeTheProducersOnce) {
+    // Producers only allocate and consumers only free, so the consumers' caches overflow and the
+    // producers' refills take what they handed on, while both run.
+    const int pairs = testing::StressThreads() / 2;
+    const int blocks = testing::StressCount(200000);
+    constexpr unsigned int kSizes[] = {16, 48, 200, 1000, 8192};
+    std::vector<Mailbox> mailboxes(static_cast<std::size_t>(pairs));
+    std::atomic<int> producing{pairs};
+    std::atomic<long> damaged{0};
+    testing::RunThreads(2 * pairs, [&](int t) {
+        Mailbox& mailbox = mailboxes[static_cast<std::size_t>(t / 2)];
+        if (t % 2 == 0) {
+            for (int i = 0; i < blocks; ++i) {
+                const unsigned int size = kSizes[i % std::size(kSizes)];
+                Block block{static_cast<unsigned char*>(sba::Allocate(size)), size};
+                Fill(block);
+                mailbox.Post(block);
+            }
+            --producing;
+            return;
+        }
+        for (bool last = false; !last;) {
+            last = producing.load() == 0;
+            for (const Block& block : mailbox.Take()) {
+                if (!Intact(block)) ++damaged;
+                sba::Dispose(block.mData, block.mSize);
+            }
+        }
+    });
+    EXPECT_EQ(damaged.load(), 0);
+    Workers(1).ExpectBooksAtRest();
 }
 
 }  // namespace

@@ -2,12 +2,17 @@
 // that change threads, disposals after a cache is gone, and the cache's bound.
 #include "velmora/utility/SmallBlockAllocator.h"
 
+#include "platform/AlignedHeap.h"
 #include "platform/ThreadExit.h"
 #include "tests/support/AllocatorProbe.h"
 #include "utility/src/ThreadCache.h"
 
 #include <gtest/gtest.h>
+#if defined(VELMORA_WITH_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
 
+#include <cstring>
 #include <latch>
 #include <semaphore>
 #include <thread>
@@ -153,6 +158,112 @@ TEST_F(ThreadCacheTest, ThreadThatOnlyFreesKeepsNoMoreThanItsBound) {
     EXPECT_EQ(InUse(64), handedOut - kBlocks);
     ExpectAllManagersAtRest();
 }
+
+// Large blocks ------------------------------------------------------------------------------
+
+TEST_F(ThreadCacheTest, LargeRequestsGetFourSizesPerDoubling) {
+    struct Case {
+        const char* mName;
+        unsigned int mSize;
+        std::uint32_t mCapacity;
+    };
+    constexpr Case kCases[] = {
+        {"JustAboveTheClasses", 8193, 0},  {"AtTheLowerBound", 16384, 0},  {"PastTheLowerBound", 16385, 20480},
+        {"OnAStep", 20480, 20480},         {"PastAStep", 20481, 24576},    {"BelowAPower", 131071, 131072},
+        {"OnAPower", 131072, 131072},      {"PastAPower", 131073, 163840}, {"MediumChunk", 66080, 0},
+        {"AtTheUpperBound", 524288, 524288}, {"PastTheUpperBound", 524289, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.mName);
+        EXPECT_EQ(impl::IsLargeBlockRequest(c.mSize), c.mCapacity != 0);
+        if (c.mCapacity != 0) EXPECT_EQ(impl::LargeCapacityOf(c.mSize), c.mCapacity);
+    }
+}
+
+TEST_F(ThreadCacheTest, FreedLargeBlockServesTheNextRequestOfItsSizeWithoutTheHeap) {
+    void* block = sba::Allocate(130000);
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0x5A, 130000);
+    sba::Dispose(block, 130000);
+    EXPECT_EQ(impl::tThreadCache->LargeCount(), 1u);
+    platform::testing::FailNextAlignedAllocations(1);
+    EXPECT_EQ(sba::Allocate(131073), nullptr);  // another size: the heap, which fails
+    void* again = sba::Allocate(131072);         // the same size: the kept block
+    platform::testing::FailNextAlignedAllocations(0);
+    EXPECT_EQ(again, block);
+    std::memset(again, 0xA5, 131072);
+    sba::Dispose(again, 131072);
+    impl::FlushThreadCache();
+    EXPECT_EQ(impl::tThreadCache->LargeCount(), 0u);
+    EXPECT_EQ(impl::tThreadCache->LargeBytes(), 0u);
+}
+
+TEST_F(ThreadCacheTest, LargeBlockGivenBackWithALargerSizeIsNotKept) {
+    // Any size above the classes used to take a heap block back; one of a larger step must not
+    // make it serve requests it is too small for.
+    void* block = sba::Allocate(20000);
+    sba::Dispose(block, 500000);
+    EXPECT_EQ(impl::tThreadCache->LargeCount(), 0u);
+}
+
+TEST_F(ThreadCacheTest, ThreadKeepsFewLargeBlocksAndGivesTheOldestBack) {
+    const unsigned int sizes[] = {20000, 40000, 100000, 300000, 500000, 30000};
+    std::vector<void*> blocks;
+    for (unsigned int size : sizes) blocks.push_back(sba::Allocate(size));
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        sba::Dispose(blocks[i], sizes[i]);
+        EXPECT_LE(impl::tThreadCache->LargeCount(), impl::kLargeSlots);
+        EXPECT_LE(impl::tThreadCache->LargeBytes(), impl::kLargeBytesKept);
+    }
+    // Four slots: the two disposed first went back to make room.
+    EXPECT_EQ(impl::tThreadCache->LargeCount(), 4u);
+    platform::testing::FailNextAlignedAllocations(2);
+    EXPECT_EQ(sba::Allocate(20000), nullptr);
+    EXPECT_EQ(sba::Allocate(40000), nullptr);
+    platform::testing::FailNextAlignedAllocations(0);
+    for (std::size_t i = 2; i < std::size(sizes); ++i) EXPECT_EQ(sba::Allocate(sizes[i]), blocks[i]);
+    // 448 KiB more would pass 1 MiB: the oldest go back until it fits.
+    for (std::size_t i = 2; i < std::size(sizes); ++i) sba::Dispose(blocks[i], sizes[i]);
+    void* big = sba::Allocate(450000);
+    sba::Dispose(big, 450000);
+    EXPECT_EQ(impl::tThreadCache->LargeBytes(),
+              impl::LargeCapacityOf(500000) + impl::LargeCapacityOf(30000) + impl::LargeCapacityOf(450000));
+    impl::FlushThreadCache();
+}
+
+TEST_F(ThreadCacheTest, LargeBlockIdleThroughManyTripsToAManagerGoesBack) {
+    std::thread([] {
+        sba::Dispose(sba::Allocate(100000), 100000);
+        ASSERT_EQ(impl::tThreadCache->LargeCount(), 1u);
+        // One block more than the 8192-byte class keeps: each round goes to its manager at least
+        // twice, for a refill and for an overflow.
+        std::vector<void*> held(impl::CacheLimitOf(8192) + 1);
+        std::uint32_t rounds = 0;
+        for (; impl::tThreadCache->LargeCount() != 0 && rounds <= impl::kLargeIdleTicks; ++rounds) {
+            for (void*& block : held) block = sba::Allocate(8192);
+            for (void* block : held) sba::Dispose(block, 8192);
+        }
+        EXPECT_EQ(impl::tThreadCache->LargeCount(), 0u);
+        EXPECT_GT(rounds, impl::kLargeIdleTicks / 4);  // not at once
+    }).join();
+}
+
+#if defined(VELMORA_WITH_ASAN)
+TEST_F(ThreadCacheTest, LargeBlocksArePoisonedPastTheRequestAndWhileKept) {
+    auto* block = static_cast<unsigned char*>(sba::Allocate(130000));
+    EXPECT_FALSE(__asan_address_is_poisoned(block + 129999));
+    EXPECT_TRUE(__asan_address_is_poisoned(block + 130000));  // within the heap's 131072 bytes
+    sba::Dispose(block, 130000);
+    EXPECT_TRUE(__asan_address_is_poisoned(block));
+    auto* again = static_cast<unsigned char*>(sba::Allocate(131000));
+    ASSERT_EQ(again, block);
+    EXPECT_FALSE(__asan_address_is_poisoned(again + 130999));
+    EXPECT_TRUE(__asan_address_is_poisoned(again + 131000));
+    EXPECT_DEATH(again[131000] = 1, "use-after-poison");
+    sba::Dispose(again, 131000);
+    impl::FlushThreadCache();
+}
+#endif
 
 }  // namespace
 }  // namespace velmora::utility

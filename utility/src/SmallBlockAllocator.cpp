@@ -11,8 +11,6 @@ namespace velmora::utility {
 namespace impl {
 namespace {
 
-constexpr std::size_t kHeapAlignment = 16;
-
 constinit std::atomic<InitializationPauseHook> gPauseHook{nullptr};
 
 void* HeapAllocate(unsigned int inSize) noexcept { return platform::AlignedAllocate(inSize, kHeapAlignment); }
@@ -56,16 +54,58 @@ bool EnsureInitialized() {
 }
 
 void* AllocateInternal(unsigned int inSize) {
-    if (!EnsureInitialized()) return HeapAllocate(inSize);
+    const bool ready = EnsureInitialized();
+    // Before the allocator is ready too, so that every large block may be kept once it is.
+    if (IsLargeBlockRequest(inSize)) return AllocateLarge(inSize);
+    if (!ready) return HeapAllocate(inSize);
     AllocatorInterface* manager = ChooseManager(inSize);
     return manager != nullptr ? manager->AllocateBlock(inSize) : HeapAllocate(inSize);
 }
 
-void FlushThreadCache() noexcept { tThreadCache->Flush(); }
+void FlushThreadCache() noexcept {
+    tThreadCache->Flush();
+    EmptyDepots();
+}
 
 void ReportBlockSizeViolation(long inLine) {
     debug::impl::ReportInputContractViolation("inSize <= BlockSize()", "..\\..\\utility\\src\\SmallBlockAllocator",
                                               inLine);
+}
+
+void* AllocateSlow(unsigned int inSize) {
+    if (!IsSizeClassRequest(inSize)) return AllocateInternal(inSize);
+    if (!EnsureInitialized()) {
+        void* block = HeapAllocate(inSize);
+        if (block != nullptr) S_earlyBlocks.mCount.fetch_add(1, std::memory_order_relaxed);
+        return block;
+    }
+    return RefillThreadCache(kSizeClassIndex[inSize]);
+}
+
+void DisposeSlow(void* inBlock, unsigned int inSize) {
+    const bool classBlock = IsSizeClassRequest(inSize) && inBlock != nullptr;
+    if (classBlock) {
+        const std::size_t sizeClass = kSizeClassIndex[inSize];
+        // Only blocks of the class's own chunks are cached; an early heap block is in none.
+        if (S_earlyBlocks.mCount.load(std::memory_order_relaxed) == 0 ||
+            S_chunkMap.Find(kClassChunkLevel, inBlock, kCatalogue[sizeClass].mBlockSize) != 0) {
+            OverflowThreadCache(sizeClass, inBlock);
+            return;
+        }
+    }
+    const bool ready = EnsureInitialized();
+    if (IsLargeBlockRequest(inSize) && inBlock != nullptr) {
+        if (ready) DisposeLarge(inBlock, inSize);
+        else FreeLarge(inBlock);
+        return;
+    }
+    if (ready) {
+        AllocatorInterface* manager = ChooseManager(inSize);
+        // A block the heap served while the allocator was not ready is foreign to every manager.
+        if (manager != nullptr && manager->DisposeBlock(inBlock, inSize)) return;
+    }
+    if (classBlock) S_earlyBlocks.mCount.fetch_sub(1, std::memory_order_relaxed);
+    platform::AlignedFree(inBlock);
 }
 
 }  // namespace impl
@@ -73,32 +113,21 @@ void ReportBlockSizeViolation(long inLine) {
 namespace SmallBlockAllocator {
 
 void* Allocate(unsigned int inSize) {
-    if (impl::IsSizeClassRequest(inSize)) [[likely]] {
-        // A cache holds blocks only once the allocator is ready, so a hit needs no check of it.
-        const std::size_t sizeClass = impl::kSizeClassIndex[inSize];
-        if (void* block = impl::tThreadCache->Pop(sizeClass)) return block;
-        if (!impl::EnsureInitialized()) return impl::HeapAllocate(inSize);
-        return impl::RefillThreadCache(sizeClass);
+    // A cache holds blocks only once the allocator is ready, so a hit needs no check of it; the
+    // bin of 4128 bytes, a chunk manager's size, never holds one.
+    if (inSize <= impl::kLargestSizeClass) [[likely]] {
+        if (void* block = impl::tThreadCache->Pop(impl::kSizeClassIndex[inSize])) return block;
     }
-    return impl::AllocateInternal(inSize);
+    return impl::AllocateSlow(inSize);
 }
 
 void Dispose(void* inBlock, unsigned int inSize) {
-    if (impl::IsSizeClassRequest(inSize)) [[likely]] {
-        const std::size_t sizeClass = impl::kSizeClassIndex[inSize];
-        // Only blocks of the class's own chunks are cached; the heap's (served before the
-        // allocator was ready) are in none.
-        if (impl::S_chunkMap.Find(impl::kClassChunkLevel, inBlock, impl::kCatalogue[sizeClass].mBlockSize) != 0) {
-            if (!impl::tThreadCache->Push(sizeClass, inBlock)) impl::OverflowThreadCache(sizeClass, inBlock);
-            return;
-        }
+    // While no early heap block is out, a block of these sizes lies in a chunk of its class.
+    if (inSize <= impl::kLargestSizeClass && inBlock != nullptr &&
+        impl::S_earlyBlocks.mCount.load(std::memory_order_relaxed) == 0) [[likely]] {
+        if (impl::tThreadCache->Push(impl::kSizeClassIndex[inSize], inBlock)) return;
     }
-    if (impl::EnsureInitialized()) {
-        AllocatorInterface* manager = impl::ChooseManager(inSize);
-        // A block the heap served while the allocator was not ready is foreign to every manager.
-        if (manager != nullptr && manager->DisposeBlock(inBlock, inSize)) return;
-    }
-    platform::AlignedFree(inBlock);
+    impl::DisposeSlow(inBlock, inSize);
 }
 
 unsigned int GetActualAllocationSize(unsigned int inSize) {

@@ -26,6 +26,8 @@ inline constexpr std::size_t kManagerCount = 73;
 inline constexpr unsigned int kLargestSizeClass = 8192;
 inline constexpr unsigned int kSmallChunkSize = 4128;   // 32 + 4096
 inline constexpr unsigned int kMediumChunkSize = 66080;  // 32 + 16 * 4128
+/// The alignment of every block from the aligned heap.
+inline constexpr std::size_t kHeapAlignment = 16;
 
 consteval std::array<ManagerSpec, kManagerCount> MakeCatalogue() {
     std::array<ManagerSpec, kManagerCount> catalogue{};
@@ -52,7 +54,8 @@ consteval std::array<ManagerSpec, kManagerCount> MakeCatalogue() {
 /// and the 66080-byte chunk-level managers.
 inline constexpr std::array<ManagerSpec, kManagerCount> kCatalogue = MakeCatalogue();
 
-/// Entry i: the index in the catalogue of the size class that serves requests of i bytes.
+/// Entry i: the index in the catalogue of the manager that serves requests of i bytes: a size
+/// class, or the 4128-byte manager for 4128.
 consteval std::array<std::uint8_t, kLargestSizeClass + 1> MakeSizeClassIndex() {
     std::array<std::uint8_t, kLargestSizeClass + 1> index{};
     std::size_t sizeClass = 0;
@@ -60,6 +63,7 @@ consteval std::array<std::uint8_t, kLargestSizeClass + 1> MakeSizeClassIndex() {
         if (size > kCatalogue[sizeClass].mBlockSize) ++sizeClass;
         index[size] = static_cast<std::uint8_t>(sizeClass);
     }
+    index[kSmallChunkSize] = static_cast<std::uint8_t>(kSizeClassCount);
     return index;
 }
 
@@ -95,6 +99,16 @@ enum InitState : std::int32_t { kNotInitialized = 0, kInitializing = 1, kInitial
 /// Moves 0 -> 1 -> 2, never back; zero before any dynamic initialiser runs.
 constinit inline std::atomic<std::int32_t> S_initState{kNotInitialized};
 
+/// The blocks of the size classes' requests that the aligned heap served while the allocator was
+/// not ready and that are not back yet. While there are none, a disposal of such a size is known
+/// to be a block of the class's manager without a look at its chunk. A block's count is raised
+/// before the block is handed out, so whoever may dispose of it sees the count. Read by every
+/// disposal, written only in the rare case: a line of its own.
+struct alignas(64) EarlyBlocks {
+    std::atomic<std::int64_t> mCount{0};
+};
+constinit inline EarlyBlocks S_earlyBlocks;
+
 /// Entry i: the smallest size class whose block size is at least i. Written once, before
 /// S_initState becomes kInitialized.
 constinit inline AllocatorInterface* SizeClassTable[kLargestSizeClass + 1] = {};
@@ -118,8 +132,8 @@ inline AllocatorInterface* ChooseManager(unsigned int inSize) noexcept {
     return SizeClassTable[inSize];
 }
 
-/// Gives the calling thread's cached blocks back to their managers, as its end does; for tests
-/// that read the managers' books.
+/// Gives the calling thread's cached blocks back to their managers, as its end does, and the
+/// blocks waiting between caches; for tests that read the managers' books.
 void FlushThreadCache() noexcept;
 
 /// Called by the builder after everything is built and before the allocator becomes ready; tests

@@ -40,6 +40,59 @@ constexpr std::uint32_t BatchOfClass(std::size_t inClass) noexcept {
 
 constexpr std::uint32_t kLargestBatch = CacheBatchOf(4);
 
+// Blocks that a full cache hands on, for the next refill of the class on any thread: a batch
+// goes from cache to cache without a touch of its blocks, a manager's shared words or its
+// chunks' lists. Each class's depot holds two batches, on slots laid out as a cache's are.
+struct alignas(64) Depot {
+    std::mutex mMutex;
+    std::uint32_t mCount = 0;
+};
+
+constexpr auto kDepotStart = [] {
+    std::array<std::uint32_t, kSizeClassCount> start{};
+    std::uint32_t next = 0;
+    for (std::size_t c = 0; c < kSizeClassCount; ++c) {
+        start[c] = next;
+        next += CacheLimitOf(kCatalogue[c].mBlockSize);
+    }
+    return start;
+}();
+
+constinit std::array<Depot, kSizeClassCount> gDepots{};
+constinit void* gDepotSlots[kCacheSlots] = {};
+
+void** DepotSlotsOf(std::size_t inClass) noexcept { return gDepotSlots + kDepotStart[inClass]; }
+
+// A batch from the depot into the cache, but for the block last handed on, which is returned; null
+// when the depot is empty.
+void* RefillFromDepot(ThreadCache& ioCache, std::size_t inClass) noexcept {
+    void* blocks[kLargestBatch];
+    std::uint32_t got = 0;
+    {
+        Depot& depot = gDepots[inClass];
+        const std::lock_guard<std::mutex> lock(depot.mMutex);
+        got = std::min(depot.mCount, BatchOfClass(inClass));
+        depot.mCount -= got;
+        std::copy_n(DepotSlotsOf(inClass) + depot.mCount, got, blocks);
+    }
+    if (got == 0) return nullptr;
+    ioCache.PutTop(inClass, blocks, got - 1);
+    void* block = blocks[got - 1];
+    if (CanPoison(kCatalogue[inClass].mBlockSize)) UnpoisonRange(block, kCatalogue[inClass].mBlockSize);
+    return block;
+}
+
+// Moves a batch of the full cache's class into the depot; false when the depot has no room.
+bool OverflowToDepot(ThreadCache& ioCache, std::size_t inClass) noexcept {
+    const std::uint32_t batch = BatchOfClass(inClass);
+    Depot& depot = gDepots[inClass];
+    const std::lock_guard<std::mutex> lock(depot.mMutex);
+    if (depot.mCount + batch > CacheLimitOf(kCatalogue[inClass].mBlockSize)) return false;
+    ioCache.TakeTop(inClass, DepotSlotsOf(inClass) + depot.mCount, batch);
+    depot.mCount += batch;
+    return true;
+}
+
 constinit platform::ThreadExitSlot gThreadExit;
 constinit bool gThreadExitReady = false;
 
@@ -97,6 +150,9 @@ void PrepareThreadCaches() noexcept { gThreadExitReady = gThreadExit.Create(&Ret
 
 void* RefillThreadCache(std::size_t inClass) {
     ThreadCache* cache = CacheOfThisThread();
+    cache->Tick();
+    if (cache != &S_retiredCache)
+        if (void* block = RefillFromDepot(*cache, inClass)) return block;
     void* blocks[kLargestBatch];
     const std::uint32_t wanted = cache != &S_retiredCache ? BatchOfClass(inClass) : 1;
     const std::uint32_t got = kClassPaths[inClass].mAllocate(blocks, wanted);
@@ -107,7 +163,11 @@ void* RefillThreadCache(std::size_t inClass) {
 
 void OverflowThreadCache(std::size_t inClass, void* inBlock) noexcept {
     ThreadCache* cache = CacheOfThisThread();
-    if (cache->CountOf(inClass) == cache->LimitOf(inClass)) cache->Give(inClass, BatchOfClass(inClass));
+    cache->Tick();
+    // A stand-in has no room at all, and nothing to hand on.
+    if (cache->CountOf(inClass) == cache->LimitOf(inClass) && cache->LimitOf(inClass) != 0 &&
+        !OverflowToDepot(*cache, inClass))
+        cache->Give(inClass, BatchOfClass(inClass));
     if (!cache->Push(inClass, inBlock)) kClassPaths[inClass].mDispose(&inBlock, 1);
 }
 
@@ -125,8 +185,90 @@ void ThreadCache::Give(std::size_t inClass, std::uint32_t inCount) noexcept {
     }
 }
 
+void EmptyDepots() noexcept {
+    for (std::size_t c = 0; c < kSizeClassCount; ++c) {
+        void* blocks[CacheLimitOf(4)];
+        std::uint32_t count = 0;
+        {
+            const std::lock_guard<std::mutex> lock(gDepots[c].mMutex);
+            count = std::exchange(gDepots[c].mCount, 0);
+            std::copy_n(DepotSlotsOf(c), count, blocks);
+        }
+        if (count == 0) continue;
+        std::sort(blocks, blocks + count, std::greater<>());
+        kClassPaths[c].mDispose(blocks, count);
+    }
+}
+
 void ThreadCache::Flush() noexcept {
     for (std::size_t c = 0; c < kSizeClassCount; ++c) Give(c, mBins[c].mCount);
+    for (LargeSlot& slot : mLarge)
+        if (slot.mBlock != nullptr) GiveLarge(slot);
+}
+
+void* ThreadCache::TakeLarge(unsigned int inSize) noexcept {
+    const std::uint32_t capacity = LargeCapacityOf(inSize);
+    for (LargeSlot& slot : mLarge) {
+        if (slot.mBlock == nullptr || slot.mCapacity != capacity) continue;
+        void* block = slot.mBlock;
+        mLargeBytes -= capacity;
+        slot = LargeSlot{};
+        ++mClock;
+        // What lies past the request stays marked, as it is in a block fresh from the heap.
+        UnpoisonRange(block, inSize);
+        return block;
+    }
+    return nullptr;
+}
+
+bool ThreadCache::KeepLarge(void* inBlock, unsigned int inSize) noexcept {
+    const std::uint32_t capacity = LargeCapacityOf(inSize);
+    // A block given back with a size of another step than its request's is not kept: it might
+    // be too small for the requests of that step.
+    if (capacity > mLargeRoom || platform::AlignedUsableSize(inBlock) < capacity) return false;
+    ++mClock;
+    LargeSlot* empty = nullptr;
+    for (;;) {
+        LargeSlot* oldest = nullptr;
+        for (LargeSlot& slot : mLarge) {
+            if (slot.mBlock == nullptr) empty = &slot;
+            else if (oldest == nullptr || mClock - slot.mStamp > mClock - oldest->mStamp) oldest = &slot;
+        }
+        if (empty != nullptr && mLargeBytes + capacity <= mLargeRoom) break;
+        GiveLarge(*oldest);
+    }
+    PoisonRange(inBlock, capacity);
+    *empty = LargeSlot{inBlock, capacity, mClock};
+    mLargeBytes += capacity;
+    return true;
+}
+
+void ThreadCache::GiveIdleLarge() noexcept {
+    for (LargeSlot& slot : mLarge)
+        if (slot.mBlock != nullptr && mClock - slot.mStamp > kLargeIdleTicks) GiveLarge(slot);
+}
+
+void ThreadCache::GiveLarge(LargeSlot& ioSlot) noexcept {
+    FreeLarge(ioSlot.mBlock);
+    mLargeBytes -= ioSlot.mCapacity;
+    ioSlot = LargeSlot{};
+}
+
+void* AllocateLarge(unsigned int inSize) noexcept {
+    if (void* block = tThreadCache->TakeLarge(inSize)) return block;
+    const std::uint32_t capacity = LargeCapacityOf(inSize);
+    void* block = platform::AlignedAllocate(capacity, kHeapAlignment);
+    if (block != nullptr) PoisonRange(static_cast<std::byte*>(block) + inSize, capacity - inSize);
+    return block;
+}
+
+void DisposeLarge(void* inBlock, unsigned int inSize) noexcept {
+    if (!CacheOfThisThread()->KeepLarge(inBlock, inSize)) FreeLarge(inBlock);
+}
+
+void FreeLarge(void* inBlock) noexcept {
+    UnpoisonRange(inBlock, platform::AlignedUsableSize(inBlock));
+    platform::AlignedFree(inBlock);
 }
 
 }  // namespace velmora::utility::impl
