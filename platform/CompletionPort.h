@@ -19,9 +19,10 @@ struct CompletionPortAccess {
 
 /// Items are opaque pointers that the port never touches; a null item is a legal packet (an
 /// empty wake-up). Any number of threads may post and wait at once, and waiters are never held
-/// back. A waiter that finds the port empty looks for a few microseconds before it sleeps; a
-/// post wakes one sleeper, the last to fall asleep, and only when no waiter is looking, so that
-/// a steady stream of items passes without wake-ups. No function throws.
+/// back. A waiter that finds the port empty looks for a few microseconds before it sleeps (two
+/// at a time; the others sleep at once); a post wakes one sleeper, the last to fall asleep, and
+/// only when no waiter is looking, so that a steady stream of items passes without wake-ups. No
+/// function throws.
 class CompletionPort {
 public:
     CompletionPort();

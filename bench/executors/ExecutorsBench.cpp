@@ -21,8 +21,10 @@ using Clock = std::chrono::steady_clock;
 
 // Functions posted by one thread in one round of Throughput; 8 posters share it.
 constexpr int kRound = 16000;
-// Long enough for every pool's workers to have gone to sleep.
+// Long enough for every pool's workers to have gone to sleep; and the posts timed after such a
+// gap (manual time counts only the wait, so the gaps would otherwise add up to minutes).
 constexpr std::chrono::milliseconds kIdleGap{2};
+constexpr int kIdlePosts = 300;
 
 // Counts a poster's functions that have run; one per poster, on a cache line of its own.
 struct alignas(64) Tally {
@@ -131,9 +133,9 @@ BENCHMARK(Throughput<AsioPool>)->Apply(WorkersAndPosters);
 BENCHMARK(Latency<VelmoraPool>)->Apply(Workers)->UseRealTime();
 BENCHMARK(Latency<TbbArena>)->Apply(Workers)->UseRealTime();
 BENCHMARK(Latency<AsioPool>)->Apply(Workers)->UseRealTime();
-BENCHMARK(IdleLatency<VelmoraPool>)->Apply(Workers)->UseManualTime();
-BENCHMARK(IdleLatency<TbbArena>)->Apply(Workers)->UseManualTime();
-BENCHMARK(IdleLatency<AsioPool>)->Apply(Workers)->UseManualTime();
+BENCHMARK(IdleLatency<VelmoraPool>)->Apply(Workers)->UseManualTime()->Iterations(kIdlePosts);
+BENCHMARK(IdleLatency<TbbArena>)->Apply(Workers)->UseManualTime()->Iterations(kIdlePosts);
+BENCHMARK(IdleLatency<AsioPool>)->Apply(Workers)->UseManualTime()->Iterations(kIdlePosts);
 
 }  // namespace
 

@@ -27,7 +27,9 @@ using Deadline = std::optional<Clock::time_point>;
 
 // How long a waiter that found nothing keeps looking before it sleeps: long enough to catch the
 // next item of a steady stream without a wake-up, short enough that an idle port costs nothing.
-constexpr std::chrono::microseconds kLookFor{20};
+constexpr std::chrono::microseconds kLookFor{10};
+// Waiters beyond these sleep at once: more would only burn processors and fight over each item.
+constexpr std::uint32_t kMostLookers = 2;
 
 void CpuRelax() noexcept {
 #if defined(__x86_64__) || defined(__i386__)
@@ -284,9 +286,10 @@ bool CompletionPort::Get(void*& outItem, long inTimeoutMs) noexcept {
         if (inTimeoutMs < room.count()) deadline = now + std::chrono::milliseconds(inTimeoutMs);
     }
 
-    state.mWaiters.fetch_add(kLooker);
+    bool mayLook = LookersIn(state.mWaiters.fetch_add(kLooker)) < kMostLookers;
     for (;;) {
-        const bool taken = state.LookFor(outItem, deadline);
+        const bool taken = mayLook && state.LookFor(outItem, deadline);
+        mayLook = true;
         if (taken || state.mClosed.load() || Passed(deadline)) {
             state.StopLooking();
             return taken;
