@@ -186,15 +186,25 @@ struct CompletionPort::State {
         if (LookersIn(mWaiters.fetch_sub(kLooker)) == 1 && HoldsItems()) WakeOne();
     }
 
-    // Looks for an item for kLookFor, or until inDeadline, or until the port closes.
+    // Looks for an item until kLookFor has passed without a post, or until inDeadline, or until
+    // the port closes. Items that others take keep it looking: a stream that goes on finds a
+    // looker at each post.
     bool LookFor(void*& outItem, const Deadline& inDeadline) noexcept {
-        Clock::time_point until = Clock::now() + kLookFor;
-        if (inDeadline && *inDeadline < until) until = *inDeadline;
-        for (unsigned round = 1;; ++round) {
+        std::uint64_t posted = mPosted.load(std::memory_order_relaxed);
+        Clock::time_point until{};
+        for (unsigned round = 0;; ++round) {
             if (Take(outItem, false)) return true;
             if (mClosed.load(std::memory_order_relaxed)) return false;
             CpuRelax();
-            if (round % 32 == 0 && Clock::now() >= until) return false;
+            if (round % 32 != 0) continue;
+            const Clock::time_point now = Clock::now();
+            const std::uint64_t postedNow = mPosted.load(std::memory_order_relaxed);
+            if (round == 0 || postedNow != posted) {
+                posted = postedNow;
+                until = now + kLookFor;
+                if (inDeadline && *inDeadline < until) until = *inDeadline;
+            }
+            if (now >= until) return false;
         }
     }
 
