@@ -39,29 +39,9 @@ void CpuRelax() noexcept {
 #endif
 }
 
-// Guards the few instructions that move one item; its holder never blocks, so a waiter spins
-// and then yields rather than sleeping.
-class ShortLock {
-public:
-    bool TryLock() noexcept {
-        return !mHeld.load(std::memory_order_relaxed) && !mHeld.exchange(true, std::memory_order_acquire);
-    }
-    void Lock() noexcept {
-        for (int tries = 0; !TryLock(); ++tries) {
-            if (tries < 64) {
-                CpuRelax();
-            } else {
-                sched_yield();
-            }
-        }
-    }
-    void Unlock() noexcept { mHeld.store(false, std::memory_order_release); }
-
-private:
-    std::atomic<bool> mHeld{false};
-};
-
-// The futex word is the atomic's own storage (std::atomic<std::uint32_t> is a plain 32-bit word).
+// The futex word is the atomic's own storage.
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
+              std::atomic<std::uint32_t>::is_always_lock_free);
 std::uint32_t* FutexWord(std::atomic<std::uint32_t>& inWord) noexcept {
     return reinterpret_cast<std::uint32_t*>(&inWord);
 }
@@ -86,6 +66,40 @@ void FutexWait(std::atomic<std::uint32_t>& inWord, std::uint32_t inExpected,
 void FutexWakeOne(std::atomic<std::uint32_t>& inWord) noexcept {
     syscall(SYS_futex, FutexWord(inWord), FUTEX_WAKE | FUTEX_PRIVATE_FLAG, 1, nullptr, nullptr, 0);
 }
+
+// Guards the few instructions that move one item. Its holder never blocks, so a waiter spins
+// and then yields; should the holder still not get on (a thread of idle priority among busy
+// ones), the waiter sleeps rather than keep its processor from it.
+class ShortLock {
+public:
+    bool TryLock() noexcept {
+        std::uint32_t free = kFree;
+        return mWord.load(std::memory_order_relaxed) == kFree &&
+               mWord.compare_exchange_strong(free, kHeld, std::memory_order_acquire);
+    }
+    void Lock() noexcept {
+        for (int tries = 0; tries < 96; ++tries) {
+            if (TryLock()) return;
+            if (tries < 64) {
+                CpuRelax();
+            } else {
+                sched_yield();
+            }
+        }
+        while (mWord.exchange(kHeldWithSleepers, std::memory_order_acquire) != kFree)
+            FutexWait(mWord, kHeldWithSleepers, std::nullopt);
+    }
+    void Unlock() noexcept {
+        if (mWord.exchange(kFree, std::memory_order_release) == kHeldWithSleepers) FutexWakeOne(mWord);
+    }
+
+private:
+    static constexpr std::uint32_t kFree = 0;
+    static constexpr std::uint32_t kHeld = 1;
+    static constexpr std::uint32_t kHeldWithSleepers = 2;
+
+    std::atomic<std::uint32_t> mWord{kFree};
+};
 
 bool Passed(const Deadline& inDeadline) noexcept { return inDeadline && Clock::now() >= *inDeadline; }
 

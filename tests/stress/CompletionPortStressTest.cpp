@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -132,6 +134,45 @@ TEST(CompletionPortStressTest, ClosingAmidPostsAndWaitsLosesAndRepeatsNothing) {
         }
         ASSERT_EQ(wrong, 0) << "attempt " << attempt;
     }
+}
+
+TEST(CompletionPortStressTest, ThreadsOfIdlePriorityCrowdedOnOneProcessorLoseAndRepeatNothing) {
+    // A thread of idle priority that holds one of the port's locks gets the processor back only
+    // now and then, so the others' wait for that lock goes past spinning and yielding to sleep.
+    const int threads = testing::StressThreads();
+    const int perThread = testing::StressCount(20000);
+    CompletionPort port;
+    std::vector<std::atomic<int>> seen(static_cast<std::size_t>(threads) *
+                                       static_cast<std::size_t>(perThread));
+    cpu_set_t processors;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(processors), &processors), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &processors)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    const auto count = [&](void* inItem) {
+        ++seen[static_cast<std::size_t>(PosterOf(inItem)) * perThread + NumberOf(inItem)];
+    };
+    testing::RunThreads(threads, [&](int inThread) {
+        ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+        if (inThread % 2 == 1) {
+            const sched_param none{};
+            ASSERT_EQ(sched_setscheduler(0, SCHED_IDLE, &none), 0);
+        }
+        void* item = nullptr;
+        for (int i = 0; i < perThread; ++i) {
+            ASSERT_TRUE(port.Post(ItemOf(inThread, i)));
+            if (port.Get(item, 0)) count(item);
+        }
+    });
+    for (void* item : port.Close()) count(item);
+    int wrong = 0;
+    for (const std::atomic<int>& times : seen) wrong += times.load() != 1 ? 1 : 0;
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
