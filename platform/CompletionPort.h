@@ -21,8 +21,8 @@ struct CompletionPortAccess {
 /// empty wake-up). Any number of threads may post and wait at once, and waiters are never held
 /// back. A waiter that finds the port empty looks for a few microseconds before it sleeps (two
 /// at a time; the others sleep at once); a post wakes one sleeper, the last to fall asleep, and
-/// only when no waiter is looking, so that a steady stream of items passes without wake-ups. No
-/// function throws.
+/// only when no waiter is looking, so that a steady stream of items passes without wake-ups. At
+/// most 65 535 threads may wait at once. No function throws.
 class CompletionPort {
 public:
     CompletionPort();

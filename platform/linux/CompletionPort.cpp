@@ -117,19 +117,24 @@ struct Sleeper {
     Sleeper* mBelow = nullptr;
 };
 
-// The waiter word: threads looking for an item in the low half, sleepers in the high half.
+// The port's word: the threads looking for an item (16 bits), the sleepers (16 bits) and the
+// items posted so far (32 bits, counting round). A post and a waiter's change of heart are
+// changes of one word, so each sees the other without a fence, and a post learns whom to wake
+// from its own change.
 constexpr std::uint64_t kLooker = 1;
-constexpr std::uint64_t kSleeper = std::uint64_t{1} << 32;
+constexpr std::uint64_t kSleeper = std::uint64_t{1} << 16;
+constexpr std::uint64_t kPost = std::uint64_t{1} << 32;
 
-std::uint32_t LookersIn(std::uint64_t inWaiters) noexcept { return static_cast<std::uint32_t>(inWaiters); }
-std::uint32_t SleepersIn(std::uint64_t inWaiters) noexcept {
-    return static_cast<std::uint32_t>(inWaiters >> 32);
+std::uint32_t LookersIn(std::uint64_t inWord) noexcept { return static_cast<std::uint32_t>(inWord & 0xFFFF); }
+std::uint32_t SleepersIn(std::uint64_t inWord) noexcept {
+    return static_cast<std::uint32_t>((inWord >> 16) & 0xFFFF);
 }
+std::uint32_t PostedIn(std::uint64_t inWord) noexcept { return static_cast<std::uint32_t>(inWord >> 32); }
 
 }  // namespace
 
-// Posters and takers each keep to their own cache lines; they meet at mPosted, which a taker
-// compares with mTaken before it takes the lock, and at mWaiters.
+// Posters and takers each keep to their own cache lines; they meet at mWord, whose count of posts
+// a taker compares with mTaken before it takes the lock.
 struct CompletionPort::State {
     State() : mTail(new Segment{{}, nullptr}), mHead(mTail) {}
     ~State() {
@@ -137,7 +142,10 @@ struct CompletionPort::State {
         delete mSpare.load();
     }
 
-    bool HoldsItems() noexcept { return mPosted.load() != mTaken.load() && !mClosed.load(); }
+    // Whether items posted up to inWord, a value of mWord, may still wait.
+    bool HoldsItemsOf(std::uint64_t inWord) noexcept {
+        return PostedIn(inWord) != mTaken.load() && !mClosed.load();
+    }
 
     // Takes the oldest item under mHeadLock; the segment it finished, if any, in outDone.
     void* TakeLocked(Segment*& outDone) noexcept {
@@ -160,7 +168,8 @@ struct CompletionPort::State {
     // holds the lock.
     bool Take(void*& outItem, bool inMayWait) noexcept {
         if (mClosed.load(std::memory_order_acquire)) return false;
-        if (mPosted.load(std::memory_order_acquire) == mTaken.load(std::memory_order_relaxed)) return false;
+        if (PostedIn(mWord.load(std::memory_order_acquire)) == mTaken.load(std::memory_order_relaxed))
+            return false;
         if (inMayWait) {
             mHeadLock.Lock();
         } else if (!mHeadLock.TryLock()) {
@@ -168,7 +177,7 @@ struct CompletionPort::State {
         }
         bool taken = false;
         Segment* done = nullptr;
-        if (mPosted.load(std::memory_order_acquire) != mTaken.load(std::memory_order_relaxed)) {
+        if (PostedIn(mWord.load(std::memory_order_acquire)) != mTaken.load(std::memory_order_relaxed)) {
             outItem = TakeLocked(done);
             taken = true;
         }
@@ -183,11 +192,11 @@ struct CompletionPort::State {
         Sleeper* woken = nullptr;
         {
             const std::lock_guard<std::mutex> lock(mSleepMutex);
-            if (mSleepers == nullptr || LookersIn(mWaiters.load()) != 0) return;
+            if (mSleepers == nullptr || LookersIn(mWord.load()) != 0) return;
             woken = mSleepers;
             mSleepers = woken->mBelow;
             // Counted as looking from now on, so that the next post wakes nobody else.
-            mWaiters.fetch_add(kLooker - kSleeper);
+            mWord.fetch_add(kLooker - kSleeper);
             woken->mWoken.store(1, std::memory_order_release);
         }
         // The sleeper may already have left and its word gone with its stack: a wake of a word
@@ -197,14 +206,15 @@ struct CompletionPort::State {
 
     void StopLooking() noexcept {
         // A post that came while this thread was about to stop saw it looking and woke nobody.
-        if (LookersIn(mWaiters.fetch_sub(kLooker)) == 1 && HoldsItems()) WakeOne();
+        const std::uint64_t word = mWord.fetch_sub(kLooker);
+        if (LookersIn(word) == 1 && HoldsItemsOf(word)) WakeOne();
     }
 
     // Looks for an item until kLookFor has passed without a post, or until inDeadline, or until
     // the port closes. Items that others take keep it looking: a stream that goes on finds a
     // looker at each post.
     bool LookFor(void*& outItem, const Deadline& inDeadline) noexcept {
-        std::uint64_t posted = mPosted.load(std::memory_order_relaxed);
+        std::uint32_t posted = PostedIn(mWord.load(std::memory_order_relaxed));
         Clock::time_point until{};
         for (unsigned round = 0;; ++round) {
             if (Take(outItem, false)) return true;
@@ -212,7 +222,7 @@ struct CompletionPort::State {
             CpuRelax();
             if (round % 32 != 0) continue;
             const Clock::time_point now = Clock::now();
-            const std::uint64_t postedNow = mPosted.load(std::memory_order_relaxed);
+            const std::uint32_t postedNow = PostedIn(mWord.load(std::memory_order_relaxed));
             if (round == 0 || postedNow != posted) {
                 posted = postedNow;
                 until = now + kLookFor;
@@ -222,11 +232,12 @@ struct CompletionPort::State {
         }
     }
 
-    void FallAsleep(Sleeper& ioSleeper) noexcept {
+    // mWord as it was when inSleeper joined the sleepers.
+    std::uint64_t FallAsleep(Sleeper& ioSleeper) noexcept {
         const std::lock_guard<std::mutex> lock(mSleepMutex);
         ioSleeper.mBelow = mSleepers;
         mSleepers = &ioSleeper;
-        mWaiters.fetch_add(kSleeper - kLooker);
+        return mWord.fetch_add(kSleeper - kLooker);
     }
 
     // Takes inSleeper off the stack with inChange to the waiter word; false when a waker took it
@@ -237,24 +248,23 @@ struct CompletionPort::State {
         Sleeper** link = &mSleepers;
         while (*link != &inSleeper) link = &(*link)->mBelow;
         *link = inSleeper.mBelow;
-        mWaiters.fetch_add(inChange);
+        mWord.fetch_add(inChange);
         return true;
     }
 
     alignas(64) ShortLock mTailLock;
     Segment* mTail;
     std::size_t mTailIndex = 0;
-    // Items published, in post order; raised under mTailLock after the item's slot is written.
-    alignas(64) std::atomic<std::uint64_t> mPosted{0};
+    // Raised by kPost under mTailLock once the item's slot is written.
+    alignas(64) std::atomic<std::uint64_t> mWord{0};
 
     alignas(64) ShortLock mHeadLock;
     Segment* mHead;
     std::size_t mHeadIndex = 0;
-    std::atomic<std::uint64_t> mTaken{0};  // written under mHeadLock
+    std::atomic<std::uint32_t> mTaken{0};  // written under mHeadLock; counts round as posts do
 
-    alignas(64) std::atomic<std::uint64_t> mWaiters{0};
-    std::mutex mSleepMutex;        // guards mSleepers; taken only on the way to sleep and to wake
-    Sleeper* mSleepers = nullptr;  // the last to fall asleep on top
+    alignas(64) std::mutex mSleepMutex;  // guards mSleepers; taken only on the way to sleep and to wake
+    Sleeper* mSleepers = nullptr;        // the last to fall asleep on top
 
     alignas(64) std::atomic<bool> mClosed{false};
     // A segment the takers have emptied, kept for the posters' next one.
@@ -285,12 +295,9 @@ bool CompletionPort::Post(void* inItem) noexcept {
         state.mTailIndex = 0;
     }
     state.mTail->mSlots[state.mTailIndex++] = inItem;
-    // Sequentially consistent, as is a looker's change of the waiter word before it looks at
-    // mPosted again: one of the two sees the other.
-    state.mPosted.fetch_add(1);
+    const std::uint64_t word = state.mWord.fetch_add(kPost);
     state.mTailLock.Unlock();
-    const std::uint64_t waiters = state.mWaiters.load();
-    if (LookersIn(waiters) == 0 && SleepersIn(waiters) != 0) state.WakeOne();
+    if (LookersIn(word) == 0 && SleepersIn(word) != 0) state.WakeOne();
     return true;
 }
 
@@ -310,7 +317,7 @@ bool CompletionPort::Get(void*& outItem, long inTimeoutMs) noexcept {
         if (inTimeoutMs < room.count()) deadline = now + std::chrono::milliseconds(inTimeoutMs);
     }
 
-    bool mayLook = LookersIn(state.mWaiters.fetch_add(kLooker)) < kMostLookers;
+    bool mayLook = LookersIn(state.mWord.fetch_add(kLooker)) < kMostLookers;
     for (;;) {
         const bool taken = mayLook && state.LookFor(outItem, deadline);
         mayLook = true;
@@ -320,9 +327,9 @@ bool CompletionPort::Get(void*& outItem, long inTimeoutMs) noexcept {
         }
 
         Sleeper sleeper;
-        state.FallAsleep(sleeper);
-        // An item posted while this thread stopped looking may have seen it still looking.
-        if (state.HoldsItems() || state.mClosed.load()) {
+        // An item posted while this thread stopped looking may have seen it still looking; one
+        // posted later sees it asleep.
+        if (state.HoldsItemsOf(state.FallAsleep(sleeper)) || state.mClosed.load()) {
             state.LeaveSleep(sleeper, kLooker - kSleeper);
             continue;
         }
@@ -346,9 +353,9 @@ std::vector<void*> CompletionPort::Close() noexcept {
     std::vector<void*> left;
     Segment* done = nullptr;
     state.mHeadLock.Lock();
-    const std::uint64_t posted = state.mPosted.load(std::memory_order_acquire);
+    const std::uint32_t posted = PostedIn(state.mWord.load(std::memory_order_acquire));
     try {
-        left.reserve(static_cast<std::size_t>(posted - state.mTaken.load(std::memory_order_relaxed)));
+        left.reserve(static_cast<std::uint32_t>(posted - state.mTaken.load(std::memory_order_relaxed)));
     } catch (const std::bad_alloc&) {
         // Only the caller could release them; dropping them is all that is left.
     }
@@ -363,7 +370,7 @@ std::vector<void*> CompletionPort::Close() noexcept {
     const std::lock_guard<std::mutex> lock(state.mSleepMutex);
     while (Sleeper* const woken = state.mSleepers) {
         state.mSleepers = woken->mBelow;
-        state.mWaiters.fetch_add(kLooker - kSleeper);
+        state.mWord.fetch_add(kLooker - kSleeper);
         woken->mWoken.store(1, std::memory_order_release);
         FutexWakeOne(woken->mWoken);
     }
@@ -371,7 +378,7 @@ std::vector<void*> CompletionPort::Close() noexcept {
 }
 
 int impl::CompletionPortAccess::Sleepers(const CompletionPort& inPort) noexcept {
-    return static_cast<int>(SleepersIn(inPort.mState->mWaiters.load()));
+    return static_cast<int>(SleepersIn(inPort.mState->mWord.load()));
 }
 
 }  // namespace velmora::platform
