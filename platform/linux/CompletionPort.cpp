@@ -67,9 +67,10 @@ void FutexWakeOne(std::atomic<std::uint32_t>& inWord) noexcept {
     syscall(SYS_futex, FutexWord(inWord), FUTEX_WAKE | FUTEX_PRIVATE_FLAG, 1, nullptr, nullptr, 0);
 }
 
-// Guards the few instructions that move one item. Its holder never blocks, so a waiter spins
-// and then yields; should the holder still not get on (a thread of idle priority among busy
-// ones), the waiter sleeps rather than keep its processor from it.
+// Guards the few instructions that move one item. A waiter spins a little and then sleeps:
+// waiters that went on spinning or yielding would only fight over the lock's cache line with the
+// holder, and a holder of idle priority among busy threads could go a long time without a
+// processor.
 class ShortLock {
 public:
     bool TryLock() noexcept {
@@ -78,13 +79,9 @@ public:
                mWord.compare_exchange_strong(free, kHeld, std::memory_order_acquire);
     }
     void Lock() noexcept {
-        for (int tries = 0; tries < 96; ++tries) {
+        for (int tries = 0; tries < 16; ++tries) {
             if (TryLock()) return;
-            if (tries < 64) {
-                CpuRelax();
-            } else {
-                sched_yield();
-            }
+            CpuRelax();
         }
         while (mWord.exchange(kHeldWithSleepers, std::memory_order_acquire) != kFree)
             FutexWait(mWord, kHeldWithSleepers, std::nullopt);
@@ -177,7 +174,9 @@ struct CompletionPort::State {
         }
         bool taken = false;
         Segment* done = nullptr;
-        if (PostedIn(mWord.load(std::memory_order_acquire)) != mTaken.load(std::memory_order_relaxed)) {
+        // Closed: Close has taken every written slot, also those whose posts count them later.
+        if (!mClosed.load(std::memory_order_relaxed) &&
+            PostedIn(mWord.load(std::memory_order_acquire)) != mTaken.load(std::memory_order_relaxed)) {
             outItem = TakeLocked(done);
             taken = true;
         }
@@ -255,7 +254,7 @@ struct CompletionPort::State {
     alignas(64) ShortLock mTailLock;
     Segment* mTail;
     std::size_t mTailIndex = 0;
-    // Raised by kPost under mTailLock once the item's slot is written.
+    // Raised by kPost once the item's slot is written.
     alignas(64) std::atomic<std::uint64_t> mWord{0};
 
     alignas(64) ShortLock mHeadLock;
@@ -295,8 +294,11 @@ bool CompletionPort::Post(void* inItem) noexcept {
         state.mTailIndex = 0;
     }
     state.mTail->mSlots[state.mTailIndex++] = inItem;
-    const std::uint64_t word = state.mWord.fetch_add(kPost);
     state.mTailLock.Unlock();
+    // Counted after the lock, so that the next poster need not wait for it. A count that runs
+    // ahead of this item's turn never shows a slot not yet written: every poster counts after
+    // its own slot, and its lock came after the earlier posters' slots.
+    const std::uint64_t word = state.mWord.fetch_add(kPost);
     if (LookersIn(word) == 0 && SleepersIn(word) != 0) state.WakeOne();
     return true;
 }
@@ -348,20 +350,26 @@ std::vector<void*> CompletionPort::Close() noexcept {
     State& state = *mState;
     state.mTailLock.Lock();
     state.mClosed.store(true);
+    // The end of what was posted, including items whose posts have not counted them yet.
+    Segment* const lastSegment = state.mTail;
+    const std::size_t lastIndex = state.mTailIndex;
     state.mTailLock.Unlock();
 
     std::vector<void*> left;
     Segment* done = nullptr;
     state.mHeadLock.Lock();
-    const std::uint32_t posted = PostedIn(state.mWord.load(std::memory_order_acquire));
     try {
-        left.reserve(static_cast<std::uint32_t>(posted - state.mTaken.load(std::memory_order_relaxed)));
+        left.reserve(static_cast<std::uint32_t>(PostedIn(state.mWord.load()) - state.mTaken.load()));
     } catch (const std::bad_alloc&) {
-        // Only the caller could release them; dropping them is all that is left.
+        // Only the caller could release them; what does not fit is dropped.
     }
-    while (state.mTaken.load(std::memory_order_relaxed) != posted) {
+    while (state.mHead != lastSegment || state.mHeadIndex != lastIndex) {
         void* const item = state.TakeLocked(done);
-        if (left.size() < left.capacity()) left.push_back(item);
+        try {
+            left.push_back(item);
+        } catch (const std::bad_alloc&) {
+            // Dropped, as above.
+        }
         state.Recycle(std::exchange(done, nullptr));
     }
     state.mHeadLock.Unlock();
