@@ -239,7 +239,7 @@ struct CompletionPort::State {
         return mWord.fetch_add(kSleeper - kLooker);
     }
 
-    // Takes inSleeper off the stack with inChange to the waiter word; false when a waker took it
+    // Takes inSleeper off the stack with inChange to mWord; false when a waker took it
     // off first (and counted it as looking).
     bool LeaveSleep(Sleeper& inSleeper, std::uint64_t inChange) noexcept {
         const std::lock_guard<std::mutex> lock(mSleepMutex);
