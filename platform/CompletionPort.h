@@ -7,9 +7,22 @@
 
 namespace velmora::platform {
 
+class CompletionPort;
+
+namespace impl {
+/// White-box reads for tests.
+struct CompletionPortAccess {
+    /// The threads asleep in Get on inPort.
+    static int Sleepers(const CompletionPort& inPort) noexcept;
+};
+}  // namespace impl
+
 /// Items are opaque pointers that the port never touches; a null item is a legal packet (an
-/// empty wake-up). Any number of threads may post and wait at once; a post wakes one waiter,
-/// and waiters are never held back. No function throws.
+/// empty wake-up). Any number of threads may post and wait at once, and waiters are never held
+/// back. A waiter that finds the port empty looks for a few microseconds before it sleeps (two
+/// at a time; the others sleep at once); a post wakes one sleeper, the last to fall asleep, and
+/// only when no waiter is looking, so that a steady stream of items passes without wake-ups. At
+/// most 65 535 threads may wait at once. No function throws.
 class CompletionPort {
 public:
     CompletionPort();
@@ -33,6 +46,8 @@ public:
     std::vector<void*> Close() noexcept;
 
 private:
+    friend struct impl::CompletionPortAccess;
+
     struct State;
     std::unique_ptr<State> mState;
 };

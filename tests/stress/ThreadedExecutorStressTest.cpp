@@ -115,6 +115,89 @@ TEST(ThreadedExecutorStressTest, PoolsMadeAndDroppedWithWorkPendingEndTheirWorke
     EXPECT_TRUE(testing::EventuallyTrue([&] { return token.use_count() == 1; }));
 }
 
+TEST(ThreadedExecutorStressTest, BurstsFromManyThreadsWakeAnIdlePoolThroughPausesAndShutdown) {
+    const int posters = testing::StressThreads() / 2;
+    const int rounds = testing::StressCount(60);
+    constexpr int kPerRound = 25;
+    const int perPoster = (rounds + 1) * kPerRound;
+    for (const int workers : {1, 4}) {
+        SCOPED_TRACE(workers);
+        const Pool pool = CreateAsyncThreadedExecutor("bursts", workers, kThreadPriority_Normal);
+        // One worker runs each poster's functions in the order posted.
+        const bool ordered = workers == 1;
+        std::vector<std::atomic<int>> runs(static_cast<std::size_t>(posters * perPoster));
+        std::vector<std::atomic<int>> lastRun(static_cast<std::size_t>(posters));
+        for (std::atomic<int>& last : lastRun) last = -1;
+        std::atomic<int> outOfOrder{0};
+        std::atomic<int> ran{0};
+        std::vector<int> accepted(static_cast<std::size_t>(posters), 0);
+        int acceptedInAll = 0;
+        for (int round = 0; round <= rounds; ++round) {
+            const bool last = round == rounds;
+            std::atomic<int> postersDone{0};
+            testing::RunThreads(posters + 1, [&](int inThread) {
+                if (inThread == posters) {
+                    // Steered while the posts go in: held paused through a whole burst, paused
+                    // and resumed over and over, or shut down in the middle of the last one.
+                    if (last) {
+                        while (postersDone.load() == 0 && ran.load() == acceptedInAll)
+                            std::this_thread::yield();
+                        pool->Shutdown();
+                    } else if (round % 3 == 1) {
+                        pool->Pause();
+                        while (postersDone.load() < posters) std::this_thread::yield();
+                        pool->Resume();
+                    } else if (round % 3 == 2) {
+                        while (postersDone.load() < posters) {
+                            pool->Pause();
+                            pool->Resume();
+                        }
+                    }
+                    return;
+                }
+                const std::size_t poster = static_cast<std::size_t>(inThread);
+                for (int i = 0; i < kPerRound; ++i) {
+                    const int number = round * kPerRound + i;
+                    const bool taken = pool->Execute(
+                        [&, poster, number, ordered] {
+                            if (ordered && lastRun[poster].exchange(number) >= number) ++outOfOrder;
+                            ++runs[poster * static_cast<std::size_t>(perPoster) +
+                                   static_cast<std::size_t>(number)];
+                            ++ran;
+                        },
+                        0);
+                    if (!taken) {
+                        EXPECT_TRUE(last);
+                        break;
+                    }
+                    ++accepted[poster];
+                }
+                ++postersDone;
+            });
+            acceptedInAll = 0;
+            for (int count : accepted) acceptedInAll += count;
+            if (!last) {
+                // The next burst finds every worker asleep.
+                ASSERT_TRUE(testing::EventuallyTrue([&] { return ran.load() == acceptedInAll; }));
+                ASSERT_TRUE(testing::EventuallyTrue([] { return testing::OtherRunnableThreadCount() == 0; }));
+            }
+        }
+        pool->Join();
+        EXPECT_EQ(ran.load(), acceptedInAll);
+        EXPECT_EQ(outOfOrder.load(), 0);
+        int wrong = 0;
+        for (std::size_t poster = 0; poster < accepted.size(); ++poster) {
+            for (int number = 0; number < perPoster; ++number) {
+                const int expected = number < accepted[poster] ? 1 : 0;
+                if (runs[poster * static_cast<std::size_t>(perPoster) + static_cast<std::size_t>(number)] !=
+                    expected)
+                    ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(ThreadedExecutorStressTest, PostsRacingShutdownRunExactlyWhenAccepted) {
     for (int round = 0; round < testing::StressCount(100); ++round) {
         const Pool pool = CreateAsyncThreadedExecutor("racing shutdown", 2, kThreadPriority_Normal);

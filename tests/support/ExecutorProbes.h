@@ -1,16 +1,21 @@
 // tests/support/ExecutorProbes.h — what executor tests watch: how many functions ran, whether
-// their captures are gone, how many threads the process has; and posts racing an executor's end.
+// their captures are gone, how many threads the process has and how many of them run; and posts
+// racing an executor's end.
 #pragma once
 
 #include "tests/support/StressScale.h"
+
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace velmora::testing {
@@ -82,6 +87,24 @@ int PostWhileEnding(int inPerThread, const Post& inPost, const End& inEnd) {
 inline std::size_t LiveThreadCount() {
     std::size_t count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+/// The threads of this process other than the caller that the kernel counts as running or ready
+/// to run; a thread asleep on a lock, a condition or a futex is not among them, one that spins
+/// or yields is.
+inline std::size_t OtherRunnableThreadCount() {
+    const std::string self = std::to_string(gettid());
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (entry.path().filename() == self) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // "tid (name) state ...": the name may hold spaces and parentheses, the state follows the last.
+        const std::size_t close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'R') ++count;
+    }
     return count;
 }
 

@@ -1,5 +1,6 @@
-// tests/support/RefusingOperatorNew.h — replaces the program's operator new with one that can be
-// told to refuse an allocation. Include it in exactly one source file of a test program.
+// tests/support/RefusingOperatorNew.h — replaces the program's operator new with one that counts
+// its blocks and can be told to refuse an allocation. Include it in exactly one source file of a
+// test program.
 #pragma once
 
 #include <atomic>
@@ -14,9 +15,13 @@ inline std::atomic<int> gNewsBeforeRefusal{-1};
 
 inline void RefuseNewAfter(int inSucceeding) { gNewsBeforeRefusal.store(inSucceeding); }
 
+/// Blocks the standard heap has handed out so far, on any thread.
+inline std::atomic<long> gNewsMade{0};
+
 }  // namespace velmora::testing
 
 void* operator new(std::size_t inSize) {
+    velmora::testing::gNewsMade.fetch_add(1, std::memory_order_relaxed);
     if (velmora::testing::gNewsBeforeRefusal.load() >= 0 && velmora::testing::gNewsBeforeRefusal.fetch_sub(1) == 0)
         throw std::bad_alloc();
     if (void* block = std::malloc(inSize != 0 ? inSize : 1)) return block;

@@ -3,6 +3,7 @@
 #include "velmora/threads/ScopedLock.h"
 
 #include "tests/support/RecordingErrorManager.h"
+#include "tests/support/RefusingOperatorNew.h"
 #include "tests/support/ThreadProbes.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,17 @@ TEST(RecursiveMutexTest, AGuardMadeWithoutLockingTakesAndReleasesNothing) {
     // The guard's end must not have released the lock this thread took by hand.
     EXPECT_FALSE(FreeForOthers(mutex));
     boostMutex->unlock();
+}
+
+TEST(RecursiveMutexTest, GuardsTakeNoHeapBlock) {
+    RecursiveMutex mutex;
+    const long before = testing::gNewsMade.load();
+    {
+        Guard outer(mutex, true);
+        Guard inner(mutex, true);
+        Guard unlocked(mutex, false);
+    }
+    EXPECT_EQ(testing::gNewsMade.load(), before);
 }
 
 TEST(RecursiveMutexTest, AGuardOnAnEmptiedMutexRaisesLockError) {

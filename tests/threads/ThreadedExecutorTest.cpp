@@ -197,6 +197,21 @@ TEST(ThreadedExecutorTest, APausedPoolHoldsItsWorkUntilResume) {
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
 
+TEST(ThreadedExecutorTest, AnIdlePoolAndAPausedPoolLeaveTheProcessorsAlone) {
+    const Pool pool = MakePool(4);
+    RunCounter runs;
+    for (int i = 0; i < 100; ++i) pool->Execute([&runs] { runs.Hit(); }, 0);
+    ASSERT_TRUE(runs.WaitFor(100));
+    // Workers that find nothing more look only briefly before they sleep.
+    EXPECT_TRUE(testing::EventuallyTrue([] { return testing::OtherRunnableThreadCount() == 0; }));
+    pool->Pause();
+    for (int i = 0; i < 8; ++i) pool->Execute([&runs] { runs.Hit(); }, 0);
+    EXPECT_TRUE(testing::EventuallyTrue([] { return testing::OtherRunnableThreadCount() == 0; }));
+    EXPECT_EQ(runs.Count(), 100);
+    pool->Resume();
+    EXPECT_TRUE(runs.WaitFor(108));
+}
+
 TEST(ThreadedExecutorTest, ShutdownWhilePausedStillRunsTheQueuedWork) {
     const Pool pool = MakePool(2);
     pool->Pause();

@@ -62,6 +62,9 @@ bool ThreadSafeDelayQueue::InsertDelayed(AllocatedFunctionPtr& ioItem, Clock::ti
 
 long ThreadSafeDelayQueue::DispatchDue(bool inForced) {
     if (!inForced) {
+        // Looked at first: every Dequeue comes here, and a compare-exchange that fails would
+        // still take the word's cache line from the other workers.
+        if (mTimerState.load(std::memory_order_relaxed) != kTimerDutyFree) return -1;
         std::int32_t free = kTimerDutyFree;
         if (!mTimerState.compare_exchange_strong(free, kTimerDutyDispatching)) return -1;
     }

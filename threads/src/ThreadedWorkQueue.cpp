@@ -148,7 +148,7 @@ ThreadedWorkQueue::~ThreadedWorkQueue() {
 
 bool ThreadedWorkQueue::Execute(const boost::function<void()>& inFunction, unsigned long inDelay) {
     const GuardedPointer<QueuePtr>::ReadAccess access(mQueue);
-    const QueuePtr queue = access.Get();
+    const QueuePtr& queue = access.Peek();
     if (!queue) return false;
     // A one-worker pool that delays work from its own worker takes the duty itself on its next
     // round, so it needs no wake-up packet.

@@ -54,6 +54,13 @@ public:
         /// published null look alike.
         P Get() const { return mReadLock.mLockedB ? mOwner->mValue : P(); }
 
+        /// What Get returns, without a copy: for a P that costs to copy (a shared pointer, whose
+        /// count every reader would write). Valid while this access lives.
+        const P& Peek() const {
+            static const P sNone{};
+            return mReadLock.mLockedB ? mOwner->mValue : sNone;
+        }
+
     private:
         ScopedReadLock mReadLock;
         GuardedPointer* mOwner;

@@ -7,14 +7,13 @@
 #include <boost/thread/exceptions.hpp>
 #include <boost/thread/lock_types.hpp>
 
-#include <memory>
 #include <string>
 
 namespace velmora::threads {
 
 /// A guard over a mutex wrapper (instantiated as ScopedLock<RecursiveMutex,
-/// boost::recursive_mutex>). The mutex must outlive the guard. Belongs to the thread that made
-/// it; not shared.
+/// boost::recursive_mutex>). The mutex must outlive the guard. Locking takes no heap block: the
+/// Boost lock lives inside the guard. Belongs to the thread that made it; not shared.
 template <class Wrapper, class Mutex>
 class ScopedLock {
 public:
@@ -29,27 +28,28 @@ public:
     virtual ~ScopedLock() {
         // Through the Boost lock, which clears its own flag; unlocking the raw mutex would leave
         // the flag set and the lock's destructor would unlock a second time.
-        if (mLock->owns_lock()) mLock->unlock();
-        delete mLock;
+        if (mLock.owns_lock()) mLock.unlock();
     }
 
 private:
-    static typename Mutex::scoped_lock* Acquire(Wrapper& inMutex, bool inLockNow) {
-        return TranslateThreadErrors([&inMutex, inLockNow] {
+    using Lock = typename Mutex::scoped_lock;
+
+    // Returned as a prvalue, so the lock is built in place in mLock and never moved.
+    static Lock Acquire(Wrapper& inMutex, bool inLockNow) {
+        return TranslateThreadErrors([&inMutex, inLockNow]() -> Lock {
             Mutex* const mutex = inMutex.GetMutex();
             if (mutex == nullptr) {
                 throw boost::lock_error(static_cast<int>(boost::system::errc::invalid_argument),
                                         "velmora::threads::ScopedLock: the mutex was handed away");
             }
-            auto lock = std::make_unique<typename Mutex::scoped_lock>(*mutex, boost::defer_lock);
-            if (inLockNow) lock->lock();
-            return lock.release();
+            if (inLockNow) return Lock(*mutex);
+            return Lock(*mutex, boost::defer_lock);
         });
     }
 
     bool mUnused;
     std::string mUnusedName;
-    typename Mutex::scoped_lock* mLock;
+    Lock mLock;
 };
 
 }  // namespace velmora::threads
