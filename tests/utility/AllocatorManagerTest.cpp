@@ -3,7 +3,7 @@
 
 #include "velmora/config/Errors.h"
 #include "velmora/debug/Debug.h"
-#include "platform/PageMemory.h"
+#include "platform/base/PageMemory.h"
 #include "tests/support/AllocatorProbe.h"
 #include "tests/support/RecordingErrorManager.h"
 #include "tests/support/RefusingOperatorNew.h"

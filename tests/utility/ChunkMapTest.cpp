@@ -2,7 +2,7 @@
 // that start inside a page, and what a refused entry leaves behind.
 #include "utility/src/ChunkMap.h"
 
-#include "platform/PageMemory.h"
+#include "platform/base/PageMemory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Threads that meet the empty separator cache at once all see the user's separators, both.
 #include "velmora/utility/NumberConversion.h"
 
-#include "platform/UserLocale.h"
+#include "platform/base/UserLocale.h"
 #include "tests/support/StressScale.h"
 #include "tests/support/StringPrinters.h"
 #include "utility/src/NumberConversionImpl.h"

@@ -2,7 +2,7 @@
 // under each set.
 #include "velmora/utility/NumberConversion.h"
 
-#include "platform/UserLocale.h"
+#include "platform/base/UserLocale.h"
 #include "utility/src/NumberConversionImpl.h"
 #include "tests/support/StringPrinters.h"
 

@@ -2,7 +2,7 @@
 #include "velmora/utility/SmallBlockAllocator.h"
 
 #include "velmora/UTFString.h"
-#include "platform/AlignedHeap.h"
+#include "platform/base/AlignedHeap.h"
 #include "tests/support/AllocatorProbe.h"
 #include "utility/src/SmallBlockAllocatorImpl.h"
 

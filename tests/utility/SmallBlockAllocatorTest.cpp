@@ -1,7 +1,7 @@
 // The allocator front: routing, sizes, alignment and the managers of the library at rest.
 #include "velmora/utility/SmallBlockAllocator.h"
 
-#include "platform/AlignedHeap.h"
+#include "platform/base/AlignedHeap.h"
 #include "tests/support/AllocatorProbe.h"
 #include "utility/src/SmallBlockAllocatorImpl.h"
 

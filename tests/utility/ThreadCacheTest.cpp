@@ -2,8 +2,8 @@
 // that change threads, disposals after a cache is gone, and the cache's bound.
 #include "velmora/utility/SmallBlockAllocator.h"
 
-#include "platform/AlignedHeap.h"
-#include "platform/ThreadExit.h"
+#include "platform/base/AlignedHeap.h"
+#include "platform/base/ThreadExit.h"
 #include "tests/support/AllocatorProbe.h"
 #include "utility/src/ThreadCache.h"
 

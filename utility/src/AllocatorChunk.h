@@ -2,7 +2,7 @@
 // chunk set through which a block manager keeps its chunks.
 #pragma once
 
-#include "platform/TaggedLifo.h"
+#include "platform/base/TaggedLifo.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 // The chunk map's leaves and its writers.
 #include "utility/src/ChunkMap.h"
 
-#include "platform/PageMemory.h"
+#include "platform/base/PageMemory.h"
 
 namespace velmora::utility::impl {
 

@@ -1,7 +1,7 @@
 // Numbers as display text and back, with the user's separators cached once per process.
 #include "velmora/utility/NumberConversion.h"
 
-#include "platform/UserLocale.h"
+#include "platform/base/UserLocale.h"
 #include "utility/src/NumberConversionImpl.h"
 #include "velmora/utility/StringUtils.h"
 

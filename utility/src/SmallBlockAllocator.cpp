@@ -3,7 +3,7 @@
 #include "velmora/utility/SmallBlockAllocator.h"
 
 #include "debug/src/ContractViolation.h"
-#include "platform/AlignedHeap.h"
+#include "platform/base/AlignedHeap.h"
 #include "utility/src/SmallBlockAllocatorImpl.h"
 #include "utility/src/ThreadCache.h"
 

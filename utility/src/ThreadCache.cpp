@@ -2,8 +2,8 @@
 // and the thread-exit routine that hands a cache back.
 #include "utility/src/ThreadCache.h"
 
-#include "platform/AlignedHeap.h"
-#include "platform/ThreadExit.h"
+#include "platform/base/AlignedHeap.h"
+#include "platform/base/ThreadExit.h"
 
 #include <algorithm>
 #include <functional>

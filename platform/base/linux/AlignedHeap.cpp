@@ -1,7 +1,7 @@
 // The aligned heap over posix_memalign.
-#include "platform/AlignedHeap.h"
+#include "platform/base/AlignedHeap.h"
 
-#include "platform/linux/FailureCountdown.h"
+#include "platform/base/linux/FailureCountdown.h"
 
 #include <malloc.h>
 #include <stdlib.h>

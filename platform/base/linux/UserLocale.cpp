@@ -1,5 +1,5 @@
 // The user's number separators from the locale that the environment names.
-#include "platform/UserLocale.h"
+#include "platform/base/UserLocale.h"
 
 #include <atomic>
 #include <locale>

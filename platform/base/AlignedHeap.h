@@ -1,4 +1,4 @@
-// platform/AlignedHeap.h — the process heap with a stated alignment, and its fault seam for tests.
+// platform/base/AlignedHeap.h — the process heap with a stated alignment, and its fault seam for tests.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// platform/ThreadId.h — the operating system's number for the calling thread.
+// platform/base/ThreadId.h — the operating system's number for the calling thread.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// platform/ThreadExit.h — a routine that a thread runs as it ends, after its thread_local
+// platform/base/ThreadExit.h — a routine that a thread runs as it ends, after its thread_local
 // objects are destroyed.
 #pragma once
 

@@ -1,4 +1,4 @@
-// platform/TaggedLifo.h — the lock-free last-in first-out list that holds a chunk's free blocks.
+// platform/base/TaggedLifo.h — the lock-free last-in first-out list that holds a chunk's free blocks.
 #pragma once
 
 #include <atomic>

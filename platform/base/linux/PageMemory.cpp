@@ -1,7 +1,7 @@
 // Zero-filled pages over anonymous private mappings.
-#include "platform/PageMemory.h"
+#include "platform/base/PageMemory.h"
 
-#include "platform/linux/FailureCountdown.h"
+#include "platform/base/linux/FailureCountdown.h"
 
 #include <sys/mman.h>
 

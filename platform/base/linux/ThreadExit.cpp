@@ -1,6 +1,6 @@
 // Thread-exit routines over POSIX thread-specific data, whose destructors glibc runs after the
 // thread's thread_local destructors, in rounds while values remain set.
-#include "platform/ThreadExit.h"
+#include "platform/base/ThreadExit.h"
 
 #include <pthread.h>
 

@@ -1,4 +1,4 @@
-// platform/UserLocale.h — the number separators of the user's regional settings.
+// platform/base/UserLocale.h — the number separators of the user's regional settings.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// platform/PageMemory.h — zero-filled memory straight from the system, backed page by page as it
+// platform/base/PageMemory.h — zero-filled memory straight from the system, backed page by page as it
 // is first written, and its fault seam for tests.
 #pragma once
 

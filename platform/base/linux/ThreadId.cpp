@@ -1,5 +1,5 @@
 // The calling thread's kernel id, asked of the kernel once per thread.
-#include "platform/ThreadId.h"
+#include "platform/base/ThreadId.h"
 
 #include <pthread.h>
 #include <unistd.h>
