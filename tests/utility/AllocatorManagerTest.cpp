@@ -1,5 +1,5 @@
 // Block managers built by the tests themselves, over a chunk source that tracks and can fail.
-#include "utility/src/AllocatorManager.h"
+#include "memory/src/AllocatorManager.h"
 
 #include "velmora/config/Errors.h"
 #include "velmora/debug/Debug.h"

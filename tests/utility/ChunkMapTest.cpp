@@ -1,6 +1,6 @@
 // The chunk map: which chunk an address lies in, by level and block size, at the edges of chunks
 // that start inside a page, and what a refused entry leaves behind.
-#include "utility/src/ChunkMap.h"
+#include "memory/src/ChunkMap.h"
 
 #include "platform/base/PageMemory.h"
 

@@ -4,7 +4,7 @@
 #include "velmora/UTFString.h"
 #include "platform/base/AlignedHeap.h"
 #include "tests/support/AllocatorProbe.h"
-#include "utility/src/SmallBlockAllocatorImpl.h"
+#include "memory/src/SmallBlockAllocatorImpl.h"
 
 #include <gtest/gtest.h>
 

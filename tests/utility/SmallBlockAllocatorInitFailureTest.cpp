@@ -2,8 +2,8 @@
 // manager's bookkeeping.
 #include "velmora/utility/SmallBlockAllocator.h"
 
+#include "memory/src/SmallBlockAllocatorImpl.h"
 #include "tests/support/RefusingOperatorNew.h"
-#include "utility/src/SmallBlockAllocatorImpl.h"
 
 #include <gtest/gtest.h>
 

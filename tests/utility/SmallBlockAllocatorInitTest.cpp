@@ -2,8 +2,8 @@
 // allocator becomes ready.
 #include "velmora/utility/SmallBlockAllocator.h"
 
-#include "utility/src/SmallBlockAllocatorImpl.h"
-#include "utility/src/ThreadCache.h"
+#include "memory/src/SmallBlockAllocatorImpl.h"
+#include "memory/src/ThreadCache.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "platform/base/AlignedHeap.h"
 #include "tests/support/AllocatorProbe.h"
-#include "utility/src/SmallBlockAllocatorImpl.h"
+#include "memory/src/SmallBlockAllocatorImpl.h"
 
 #include <gtest/gtest.h>
 #if defined(VELMORA_WITH_ASAN)

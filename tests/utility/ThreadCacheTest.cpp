@@ -5,7 +5,7 @@
 #include "platform/base/AlignedHeap.h"
 #include "platform/base/ThreadExit.h"
 #include "tests/support/AllocatorProbe.h"
-#include "utility/src/ThreadCache.h"
+#include "memory/src/ThreadCache.h"
 
 #include <gtest/gtest.h>
 #if defined(VELMORA_WITH_ASAN)

@@ -2,7 +2,7 @@
 // the size-class table and the initialisation state.
 #pragma once
 
-#include "utility/src/AllocatorManager.h"
+#include "memory/src/AllocatorManager.h"
 
 #include <array>
 #include <atomic>

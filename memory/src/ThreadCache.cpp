@@ -1,6 +1,6 @@
 // The slow paths of the thread caches: refills and overflows through the managers' batch paths,
 // and the thread-exit routine that hands a cache back.
-#include "utility/src/ThreadCache.h"
+#include "memory/src/ThreadCache.h"
 
 #include "platform/base/AlignedHeap.h"
 #include "platform/base/ThreadExit.h"

@@ -1,4 +1,4 @@
-// utility/src/ChunkMap.h — finds the chunk that holds an address in constant time.
+// memory/src/ChunkMap.h — finds the chunk that holds an address in constant time.
 #pragma once
 
 #include <atomic>

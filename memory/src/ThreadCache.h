@@ -1,8 +1,8 @@
-// utility/src/ThreadCache.h — each thread's free blocks of every size class, kept in front of the
+// memory/src/ThreadCache.h — each thread's free blocks of every size class, kept in front of the
 // block managers so that most allocations and disposals touch no word another thread writes.
 #pragma once
 
-#include "utility/src/SmallBlockAllocatorImpl.h"
+#include "memory/src/SmallBlockAllocatorImpl.h"
 
 #include <algorithm>
 #include <array>

@@ -4,8 +4,8 @@
 
 #include "velmora/threads/GuardedPointer.h"
 #include "velmora/utility/SmallBlockAllocator.h"
-#include "utility/src/AllocatorChunk.h"
-#include "utility/src/ChunkMap.h"
+#include "memory/src/AllocatorChunk.h"
+#include "memory/src/ChunkMap.h"
 
 #include <boost/thread/lock_types.hpp>
 #include <boost/thread/recursive_mutex.hpp>

@@ -1,5 +1,5 @@
 // The chunk map's leaves and its writers.
-#include "utility/src/ChunkMap.h"
+#include "memory/src/ChunkMap.h"
 
 #include "platform/base/PageMemory.h"
 

@@ -4,8 +4,8 @@
 
 #include "debug/src/ContractViolation.h"
 #include "platform/base/AlignedHeap.h"
-#include "utility/src/SmallBlockAllocatorImpl.h"
-#include "utility/src/ThreadCache.h"
+#include "memory/src/SmallBlockAllocatorImpl.h"
+#include "memory/src/ThreadCache.h"
 
 namespace velmora::utility {
 namespace impl {
