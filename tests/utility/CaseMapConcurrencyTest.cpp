@@ -1,5 +1,5 @@
 // Runs alone in its program: the threads must race to fill a case table that nothing has used.
-#include "utility/src/CaseMap.h"
+#include "text/src/CaseMap.h"
 
 #include "tests/support/StressScale.h"
 #include "velmora/utility/CaseMapping.h"

@@ -1,9 +1,9 @@
 // Runs alone in its program: a fresh case table whose fill the standard heap cuts short.
-#include "utility/src/CaseMap.h"
+#include "text/src/CaseMap.h"
 
 #include "tests/support/RefusingOperatorNew.h"
 #include "tests/support/UnitStrings.h"
-#include "utility/src/CaseTable.h"
+#include "text/src/CaseTable.h"
 #include "velmora/utility/CaseMapping.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Runs alone in its program: it needs a case table that nothing has filled yet.
-#include "utility/src/CaseMap.h"
+#include "text/src/CaseMap.h"
 
 #include "velmora/utility/CaseMapping.h"
 

@@ -1,4 +1,4 @@
-#include "utility/src/CaseMap.h"
+#include "text/src/CaseMap.h"
 
 #include "tests/support/UnitStrings.h"
 

@@ -4,7 +4,7 @@
 #include "platform/base/UserLocale.h"
 #include "tests/support/StressScale.h"
 #include "tests/support/StringPrinters.h"
-#include "utility/src/NumberConversionImpl.h"
+#include "text/src/NumberConversionImpl.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "velmora/utility/NumberConversion.h"
 
 #include "platform/base/UserLocale.h"
-#include "utility/src/NumberConversionImpl.h"
+#include "text/src/NumberConversionImpl.h"
 #include "tests/support/StringPrinters.h"
 
 #include <gtest/gtest.h>

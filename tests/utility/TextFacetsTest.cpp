@@ -1,4 +1,4 @@
-#include "utility/src/TextFacetsImpl.h"
+#include "text/src/TextFacetsImpl.h"
 
 #include "velmora/TextFacets.h"
 

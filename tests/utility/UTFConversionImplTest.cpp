@@ -1,4 +1,4 @@
-#include "utility/src/UTFConversionImpl.h"
+#include "text/src/UTFConversionImpl.h"
 
 #include <gtest/gtest.h>
 

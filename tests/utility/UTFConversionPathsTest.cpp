@@ -1,5 +1,5 @@
 // Every conversion path against the portable one: the same output, result and cursors.
-#include "utility/src/UTFConversionImpl.h"
+#include "text/src/UTFConversionImpl.h"
 
 #include <gtest/gtest.h>
 

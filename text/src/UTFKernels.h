@@ -1,4 +1,4 @@
-// utility/src/UTFKernels.h — the block converters of one instruction set, as the dispatcher sees them.
+// text/src/UTFKernels.h — the block converters of one instruction set, as the dispatcher sees them.
 #pragma once
 
 #include <cstddef>

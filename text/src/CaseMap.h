@@ -1,4 +1,4 @@
-// utility/src/CaseMap.h — the case map behind the case functions and its one-time fill.
+// text/src/CaseMap.h — the case map behind the case functions and its one-time fill.
 #pragma once
 
 #include "velmora/UTFString.h"

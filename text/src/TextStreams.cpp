@@ -1,7 +1,7 @@
 // The library's text streams and the exported stream templates over their unit types.
 #include "velmora/TextStreams.h"
 
-#include "utility/src/TextFacetsImpl.h"
+#include "text/src/TextFacetsImpl.h"
 
 // Instantiated before anything in this file uses them: an inline member that was instantiated
 // implicitly first would stay hidden, and hosts built without optimisation call them.

@@ -2,8 +2,8 @@
 // recursion and without copying the sides.
 #include "velmora/utility/Calculator.h"
 
-#include "utility/src/CalculatorImpl.h"
-#include "utility/src/NumberConversionImpl.h"
+#include "text/src/CalculatorImpl.h"
+#include "text/src/NumberConversionImpl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The block converters for CPUs with AVX2; built with its target flags, reached only after the
 // dispatcher has seen the CPU support it.
-#include "utility/src/UTFKernels.h"
-#include "utility/src/UTFVectorKernels.h"
+#include "text/src/UTFKernels.h"
+#include "text/src/UTFVectorKernels.h"
 
 namespace velmora::utility::impl {
 

@@ -2,7 +2,7 @@
 #include "velmora/utility/NumberConversion.h"
 
 #include "platform/base/UserLocale.h"
-#include "utility/src/NumberConversionImpl.h"
+#include "text/src/NumberConversionImpl.h"
 #include "velmora/utility/StringUtils.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 // The facets for 16-bit and 8-bit text units and the locale that carries them.
 #include "velmora/TextFacets.h"
 
-#include "utility/src/TextFacetsImpl.h"
+#include "text/src/TextFacetsImpl.h"
 // The stream templates' explicit instantiation declarations: without them this file would make
 // hidden copies of their inline members, and the linker would hide the exported ones.
 #include "velmora/TextStreams.h"

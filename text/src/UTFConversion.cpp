@@ -1,8 +1,8 @@
 // Conversion between UTF-8 and UTF-16: the exported functions and the converters under them.
 #include "velmora/utility/UTFConversion.h"
 
-#include "utility/src/UTFConversionImpl.h"
-#include "utility/src/UTFKernels.h"
+#include "text/src/UTFConversionImpl.h"
+#include "text/src/UTFKernels.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-// utility/src/TextFacetsImpl.h — adding the text-unit facets to a locale.
+// text/src/TextFacetsImpl.h — adding the text-unit facets to a locale.
 #pragma once
 
 #include <locale>

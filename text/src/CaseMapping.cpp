@@ -1,8 +1,8 @@
 // The case functions over the case map, and the map's one-time fill.
 #include "velmora/utility/CaseMapping.h"
 
-#include "utility/src/CaseMap.h"
-#include "utility/src/CaseTable.h"
+#include "text/src/CaseMap.h"
+#include "text/src/CaseTable.h"
 
 #include <memory>
 #include <mutex>

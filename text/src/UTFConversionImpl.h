@@ -1,4 +1,4 @@
-// utility/src/UTFConversionImpl.h — the coding tables and the cursor-level UTF converters.
+// text/src/UTFConversionImpl.h — the coding tables and the cursor-level UTF converters.
 #pragma once
 
 #include "velmora/UTFString.h"

@@ -1,7 +1,7 @@
 // The native and classic locales, and the two-locale reading of display text.
 #include "velmora/Locale.h"
 
-#include "utility/src/TextFacetsImpl.h"
+#include "text/src/TextFacetsImpl.h"
 #include "velmora/TextStreams.h"
 
 #include <ios>

@@ -1,4 +1,4 @@
-// utility/src/CalculatorImpl.h — the input filter of the calculator.
+// text/src/CalculatorImpl.h — the input filter of the calculator.
 #pragma once
 
 #include "velmora/UTFString.h"

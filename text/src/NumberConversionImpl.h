@@ -1,4 +1,4 @@
-// utility/src/NumberConversionImpl.h — the separator cache and the number reader under the
+// text/src/NumberConversionImpl.h — the separator cache and the number reader under the
 // number conversions and the calculator.
 #pragma once
 

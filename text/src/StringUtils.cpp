@@ -2,7 +2,7 @@
 // full-width digits.
 #include "velmora/utility/StringUtils.h"
 
-#include "utility/src/StringUtilsImpl.h"
+#include "text/src/StringUtilsImpl.h"
 #include "velmora/utility/CaseMapping.h"
 
 #include <utility>

@@ -1,4 +1,4 @@
-// utility/src/UTFVectorKernels.h — the x86 block converters, compiled once per instruction set.
+// text/src/UTFVectorKernels.h — the x86 block converters, compiled once per instruction set.
 #pragma once
 
 // Included by one source file per instruction set, each compiled with its own target flags.

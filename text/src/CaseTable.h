@@ -1,4 +1,4 @@
-// utility/src/CaseTable.h — the generated rows from which the case map is filled.
+// text/src/CaseTable.h — the generated rows from which the case map is filled.
 #pragma once
 
 #include <cstddef>

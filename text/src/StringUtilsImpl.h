@@ -1,4 +1,4 @@
-// utility/src/StringUtilsImpl.h — the line-break search under ConvertLineEndings.
+// text/src/StringUtilsImpl.h — the line-break search under ConvertLineEndings.
 #pragma once
 
 #include "velmora/UTFString.h"

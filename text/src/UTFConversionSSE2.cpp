@@ -1,6 +1,6 @@
 // The block converters for every x86-64 CPU.
-#include "utility/src/UTFKernels.h"
-#include "utility/src/UTFVectorKernels.h"
+#include "text/src/UTFKernels.h"
+#include "text/src/UTFVectorKernels.h"
 
 namespace velmora::utility::impl {
 
