@@ -12,7 +12,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Dialog.h"
 #include "platform/Process.h"
-#include "utility/src/UTFConversionImpl.h"
+#include "text/src/UTFConversionImpl.h"
 
 #include <atomic>
 #include <optional>

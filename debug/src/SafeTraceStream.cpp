@@ -2,7 +2,7 @@
 #include "velmora/debug/SafeTraceStream.h"
 
 #include "platform/Debugger.h"
-#include "utility/src/UTFConversionImpl.h"
+#include "text/src/UTFConversionImpl.h"
 
 #include <charconv>
 #include <cstring>

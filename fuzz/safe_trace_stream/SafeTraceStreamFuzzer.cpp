@@ -4,7 +4,7 @@
 #include "velmora/debug/SafeTraceStream.h"
 #include "velmora/utility/UTFConversion.h"
 #include "platform/Debugger.h"
-#include "utility/src/UTFConversionImpl.h"
+#include "text/src/UTFConversionImpl.h"
 
 #include <cstddef>
 #include <cstdint>

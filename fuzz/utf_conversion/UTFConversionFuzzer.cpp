@@ -2,7 +2,7 @@
 // once as UTF-8 bytes and once as UTF-16 units (two bytes each, little-endian). Every vector path
 // this CPU has must give what the portable path gives, cursors and result included.
 #include "fuzz/FuzzCheck.h"
-#include "utility/src/UTFConversionImpl.h"
+#include "text/src/UTFConversionImpl.h"
 #include "velmora/utility/UTFConversion.h"
 
 #include <cstddef>

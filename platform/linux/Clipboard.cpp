@@ -35,3 +35,11 @@ std::shared_ptr<utility::Clipboard> SetClipboard(std::shared_ptr<utility::Clipbo
 }
 
 }  // namespace velmora::platform
+
+namespace velmora::utility {
+
+// Out of line so that the class's virtual table and type information live in the library, on
+// the floor of the slot that holds it.
+Clipboard::~Clipboard() = default;
+
+}  // namespace velmora::utility

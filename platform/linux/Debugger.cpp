@@ -2,7 +2,7 @@
 #include "platform/Debugger.h"
 
 #include "platform/linux/Syscalls.h"
-#include "utility/src/UTFConversionImpl.h"
+#include "text/src/UTFConversionImpl.h"
 
 #include <atomic>
 #include <charconv>

@@ -200,3 +200,11 @@ void SetDialogTerminalPath(const char* inPath) {
 }  // namespace testing
 
 }  // namespace velmora::platform
+
+namespace velmora::utility {
+
+// Out of line so that the class's virtual table and type information live in the library, on
+// the floor of the presenters that derive from it.
+DialogPresenter::~DialogPresenter() = default;
+
+}  // namespace velmora::utility

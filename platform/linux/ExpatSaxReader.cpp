@@ -4,7 +4,7 @@
 #include "platform/NativePath.h"
 #include "platform/linux/FileURL.h"
 #include "platform/linux/Syscalls.h"
-#include "utility/src/UTFConversionImpl.h"
+#include "text/src/UTFConversionImpl.h"
 
 #include <expat.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // Per-thread message queues with an eventfd each, the window-class table and the live windows.
 #include "platform/MessageQueue.h"
 
-#include "platform/ThreadId.h"
+#include "platform/base/ThreadId.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>

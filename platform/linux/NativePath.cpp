@@ -1,7 +1,7 @@
 // UTF-8 with escaped undecodable bytes: the OS form of the library's paths on Linux.
 #include "platform/NativePath.h"
 
-#include "utility/src/UTFConversionImpl.h"
+#include "text/src/UTFConversionImpl.h"
 
 #include <cstdint>
 

@@ -11,7 +11,7 @@
 #include "velmora/utility/UTFConversion.h"
 
 #include "proplist/src/PropMapText.h"
-#include "utility/src/UTFConversionImpl.h"
+#include "text/src/UTFConversionImpl.h"
 
 namespace velmora::proplist {
 namespace {

@@ -1,7 +1,7 @@
 // Escaped character data and classic-locale numbers of the prop.map format.
 #include "proplist/src/PropMapText.h"
 
-#include "utility/src/UTFConversionImpl.h"
+#include "text/src/UTFConversionImpl.h"
 #include "xml/src/ReservedEntities.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "platform/MessageQueue.h"
 
-#include "platform/ThreadId.h"
+#include "platform/base/ThreadId.h"
 
 #include <gtest/gtest.h>
 

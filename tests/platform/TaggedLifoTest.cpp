@@ -1,4 +1,4 @@
-#include "platform/TaggedLifo.h"
+#include "platform/base/TaggedLifo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Thread-exit routines: when they run, with what, and that none runs once the slots are gone.
-#include "platform/ThreadExit.h"
+#include "platform/base/ThreadExit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/UserLocale.h"
+#include "platform/base/UserLocale.h"
 
 #include "tests/support/TestLocales.h"
 

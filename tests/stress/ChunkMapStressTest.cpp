@@ -1,6 +1,6 @@
 // The chunk map under many threads: managers entering and dropping neighbouring chunks at once,
 // in leaves that none of them has mapped yet, while lookups go on.
-#include "utility/src/ChunkMap.h"
+#include "memory/src/ChunkMap.h"
 
 #include "tests/support/StressScale.h"
 

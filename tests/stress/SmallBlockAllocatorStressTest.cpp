@@ -5,7 +5,7 @@
 
 #include "tests/support/AllocatorProbe.h"
 #include "tests/support/StressScale.h"
-#include "utility/src/SmallBlockAllocatorImpl.h"
+#include "memory/src/SmallBlockAllocatorImpl.h"
 
 #include <gtest/gtest.h>
 

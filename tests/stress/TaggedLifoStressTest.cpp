@@ -1,5 +1,5 @@
 // The chunk free list under many threads: every entry goes to exactly one popper.
-#include "platform/TaggedLifo.h"
+#include "platform/base/TaggedLifo.h"
 
 #include "tests/support/StressScale.h"
 

@@ -2,7 +2,7 @@
 // source over the aligned heap that can be told to fail and that tracks what it handed out.
 #pragma once
 
-#include "utility/src/AllocatorManager.h"
+#include "memory/src/AllocatorManager.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The event-loop adaptor: its queue, its hidden window and the shared timer thread.
 #include "threads/src/EventLoopAdaptor.h"
 
-#include "platform/ThreadId.h"
+#include "platform/base/ThreadId.h"
 
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>

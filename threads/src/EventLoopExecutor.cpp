@@ -6,7 +6,7 @@
 #include "velmora/threads/Thread.h"
 
 #include "platform/MessageQueue.h"
-#include "platform/ThreadId.h"
+#include "platform/base/ThreadId.h"
 #include "threads/src/Gate.h"
 
 #include <boost/bind/bind.hpp>

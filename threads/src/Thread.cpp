@@ -3,7 +3,7 @@
 
 #include "velmora/threads/TranslateThreadErrors.h"
 
-#include "platform/ThreadId.h"
+#include "platform/base/ThreadId.h"
 #include "threads/src/RunThreadFunction.h"
 
 #include <boost/bind/bind.hpp>

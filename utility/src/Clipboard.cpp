@@ -7,8 +7,6 @@
 
 namespace velmora::utility {
 
-Clipboard::~Clipboard() = default;
-
 std::shared_ptr<Clipboard> SetClipboard(std::shared_ptr<Clipboard> inClipboard) {
     return platform::SetClipboard(std::move(inClipboard));
 }

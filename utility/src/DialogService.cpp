@@ -7,8 +7,6 @@
 
 namespace velmora::utility {
 
-DialogPresenter::~DialogPresenter() = default;
-
 std::shared_ptr<DialogPresenter> SetDialogPresenter(std::shared_ptr<DialogPresenter> inPresenter) {
     return platform::SetDialogPresenter(std::move(inPresenter));
 }

@@ -1,9 +1,0 @@
-// The block converters for every x86-64 CPU.
-#include "utility/src/UTFKernels.h"
-#include "utility/src/UTFVectorKernels.h"
-
-namespace velmora::utility::impl {
-
-const UTFKernels kSSE2Kernels = {&DecodeBlocks, &MeasureBlocks, &EncodeBlocks};
-
-}  // namespace velmora::utility::impl
