@@ -21,13 +21,14 @@ namespace velmora::platform::assoc {
 /// "mimeapps.list" files and the "mimeinfo.cache" files: the first installed one of any list's
 /// "[Default Applications]", else the first installed one of the "[Added Associations]" and
 /// caches in precedence order, less what a "[Removed Associations]" of the same or a higher
-/// list removed; a desktop's own "<desktop>-mimeapps.list" gives defaults only. A type without an application takes that of the nearest type it is a
-/// subclass of (the "subclasses" files). A desktop id may name a file in a folder below
-/// "applications" ("kde4-x.desktop" for kde4/x.desktop). The application's desktop file gives
-/// the program of its Exec line (looked up on PATH when it names no folder) and the arguments.
-/// The folders are those of XDG_DATA_HOME, XDG_DATA_DIRS, XDG_CONFIG_HOME, XDG_CONFIG_DIRS and
-/// XDG_CURRENT_DESKTOP, with the usual defaults; a relative one counts as unset. Thread-safe
-/// while no thread changes the environment.
+/// list removed; a desktop's own "<desktop>-mimeapps.list" gives defaults only. A type without
+/// an application takes that of the nearest type it is a subclass of (the "subclasses" files).
+/// A desktop id may name a file in a folder below "applications" ("kde4-x.desktop" for
+/// kde4/x.desktop). The application's desktop file gives the program of its Exec line (looked
+/// up on PATH when it names no folder) and the arguments. The folders are those of
+/// XDG_DATA_HOME, XDG_DATA_DIRS, XDG_CONFIG_HOME, XDG_CONFIG_DIRS and XDG_CURRENT_DESKTOP, with
+/// the usual defaults; a relative one counts as unset. Thread-safe while no thread changes the
+/// environment.
 std::optional<UTF16String> OpenCommandForExtension(PathView inExtension);
 
 /// What answers instead of the system in a test: given the extension, a raw command line or

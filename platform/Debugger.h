@@ -16,8 +16,8 @@ void BreakIntoDebugger() noexcept;
 /// Writes the NUL-terminated UTF-16 inText (null: nothing) to the debugger's output: as UTF-8 to
 /// stderr, in one write for a text of up to 1024 units, when VELMORA_DEBUG_OUTPUT is set to
 /// anything but "" or "0", or a debugger is attached; otherwise the text is dropped, as it is
-/// when nobody listens. A surrogate without its partner is written as U+FFFD. Uses no heap and takes no lock. Thread-safe; a
-/// failed write is ignored.
+/// when nobody listens. A surrogate without its partner is written as U+FFFD. Uses no heap and
+/// takes no lock. Thread-safe; a failed write is ignored.
 void DebuggerOutput(const unsigned short* inText) noexcept;
 
 namespace testing {

@@ -6,6 +6,7 @@
 #include "velmora/filesupport/FileExceptions.h"
 
 #include "filesupport/src/PathParts.h"
+#include "filesupport/src/RaiseWith.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 
@@ -69,7 +70,8 @@ void Override(Value Store::*inMember, const Value& inValue) {
 // The preferences hold the log and the stores, so each level made for them is the user's alone.
 void CreatePrivateLevel(const Dir& inFolder) {
     const fs::Status status = fs::MakeDir(inFolder.FullPath(), fs::FolderAccess::kOwnerOnly);
-    if (!status.Ok() && status.mError != fs::Error::kAlreadyExists) throw dir_exception(inFolder);
+    if (!status.Ok() && status.mError != fs::Error::kAlreadyExists)
+        impl::RaiseWith<dir_exception>(status, inFolder);
 }
 
 // Only a folder that is there counts; one named but missing falls back like a failure.

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string_view>
-#include <system_error>
 
 namespace velmora::platform::impl {
 namespace {
@@ -83,7 +83,11 @@ fs::Status FailureFromErrno(int inErrno, const std::string& inNativePath) {
 
 namespace velmora::platform::fs {
 
-// generic_category goes through strerror_r, so this is safe on any thread.
-std::string NativeErrorText(int inNative) { return std::generic_category().message(inNative); }
+// strerror_r, since strerror (which libstdc++'s generic_category().message calls) need not be
+// safe on several threads at once. glibc's variant gives the text, in the buffer or not.
+std::string NativeErrorText(int inNative) {
+    char buffer[256];
+    return ::strerror_r(inNative, buffer, sizeof buffer);
+}
 
 }  // namespace velmora::platform::fs

@@ -1,5 +1,6 @@
 // The platform failures that root cannot provoke, reached through the fault seam, and the
 // exception each one raises.
+#include "velmora/config/ClientIdentity.h"
 #include "velmora/filesupport/Dir.h"
 #include "velmora/filesupport/File.h"
 #include "velmora/filesupport/FileExceptions.h"
@@ -141,6 +142,11 @@ TEST_F(FileErrorMappingTest, ExceptionsCarryTheOsErrorNumber) {
         {"DirRename", Call::kMoveNoReplace, EEXIST, [&] { TheFolder().Rename(u"other"_u16); }},
         {"DirTimes", Call::kQueryTimes, EIO, [&] { TheFolder().Created(); }},
         {"DirDelete", Call::kRemoveTree, EBUSY, [&] { TheFolder().Delete(); }},
+        {"PrefDirLevel", Call::kMakeDir, EACCES,
+         [&] {
+             config::SetCompanyName(u"Company"_u16);
+             Dir::PrefDir();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mName);

@@ -1,8 +1,10 @@
 // Files and folders used from several threads at once while the fault seam is armed and cleared
-// for a path none of them uses: the seam must neither race nor leak a fault into their calls.
+// for a path none of them uses: the seam must neither race nor leak a fault into their calls. And
+// the OS's words for error numbers, which exceptions thrown on any thread carry.
 #include "velmora/filesupport/Dir.h"
 #include "velmora/filesupport/File.h"
 
+#include "platform/FileSystem.h"
 #include "tests/support/FileSystemFaults.h"
 #include "tests/support/StressScale.h"
 #include "tests/support/TempDir.h"
@@ -11,6 +13,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +65,31 @@ TEST_F(FileSystemStressTest, DistinctValuesOnDistinctThreadsWhileFaultsComeAndGo
     EXPECT_EQ(failures.load(), 0);
     for (int worker = 0; worker < workers; ++worker)
         EXPECT_FALSE(Exists("w" + std::to_string(worker) + "/b.txt"));
+}
+
+// A number the OS does not know has its text made at the call, so a buffer shared by the threads
+// would give one thread the number of another.
+TEST(ErrorTextStressTest, EachThreadGetsTheTextOfItsOwnNumber) {
+    constexpr int kUnknown = 100000;
+    constexpr int kCalls = velmora::testing::StressCount(20000);
+    const int threads = velmora::testing::StressThreads();
+    const std::string missing = platform::fs::NativeErrorText(ENOENT);
+    std::vector<std::string> expected;
+    for (int thread = 0; thread < threads; ++thread) {
+        expected.push_back(platform::fs::NativeErrorText(kUnknown + thread));
+        EXPECT_NE(expected.back().find(std::to_string(kUnknown + thread)), std::string::npos)
+            << expected.back();
+    }
+    std::atomic<int> wrong{0};
+    velmora::testing::RunThreads(threads, [&](int inThread) {
+        for (int call = 0; call < kCalls; ++call) {
+            if (platform::fs::NativeErrorText(kUnknown + inThread) !=
+                expected[static_cast<std::size_t>(inThread)])
+                ++wrong;
+            if (platform::fs::NativeErrorText(ENOENT) != missing) ++wrong;
+        }
+    });
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
