@@ -14,6 +14,7 @@
 #include "filesupport/src/LongBlocks.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "platform/base/DeferCancellation.h"
 
 #include <atomic>
 #include <charconv>
@@ -293,6 +294,9 @@ void ConsoleLogFile::WriteQueued() {
     LogState& log = Log();
     QueuedEntry* newest = log.mQueue.exchange(nullptr, std::memory_order_acquire);
     if (newest == nullptr) return;
+    // Other threads wait for this batch, so this thread's cancellation waits until they are
+    // released: unwound out of the write it would strand them, and catch (...) would abort it.
+    const platform::DeferCancellation writing;
     QueuedEntry* oldest = nullptr;
     while (newest != nullptr) {
         QueuedEntry* const next = newest->mNext;
