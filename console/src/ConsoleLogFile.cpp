@@ -14,6 +14,8 @@
 #include "filesupport/src/LongBlocks.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "platform/base/CpuRelax.h"
+#include "platform/base/DeferCancellation.h"
 
 #include <atomic>
 #include <charconv>
@@ -25,12 +27,6 @@
 
 namespace velmora::console {
 namespace {
-
-void Relax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
 
 // Recursive, since the header and footer are written through WriteToLog under it. Tracing
 // threads watch mHeld to see when trying for it is worth it, so that they do not fight over
@@ -293,6 +289,9 @@ void ConsoleLogFile::WriteQueued() {
     LogState& log = Log();
     QueuedEntry* newest = log.mQueue.exchange(nullptr, std::memory_order_acquire);
     if (newest == nullptr) return;
+    // Other threads wait for this batch, so this thread's cancellation waits until they are
+    // released: unwound out of the write it would strand them, and catch (...) would abort it.
+    const platform::DeferCancellation writing;
     QueuedEntry* oldest = nullptr;
     while (newest != nullptr) {
         QueuedEntry* const next = newest->mNext;
@@ -346,7 +345,7 @@ void WriteToDefaultLog(std::string_view inText) {
     for (int round = 0; !entry.mDone.load(std::memory_order_acquire); ++round) {
         const bool taken = !log.mMutex.LooksHeld() && log.mMutex.try_lock();
         if (!taken && round < kWatchRounds) {
-            Relax();
+            platform::CpuRelax();
             continue;
         }
         if (!taken) log.mMutex.lock();

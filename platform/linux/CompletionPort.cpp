@@ -3,8 +3,9 @@
 // to fall asleep first.
 #include "platform/CompletionPort.h"
 
+#include "platform/base/CpuRelax.h"
+
 #include <linux/futex.h>
-#include <sched.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -30,14 +31,6 @@ using Deadline = std::optional<Clock::time_point>;
 constexpr std::chrono::microseconds kLookFor{10};
 // Waiters beyond these sleep at once: more would only burn processors and fight over each item.
 constexpr std::uint32_t kMostLookers = 2;
-
-void CpuRelax() noexcept {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
 
 // The futex word is the atomic's own storage.
 static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&

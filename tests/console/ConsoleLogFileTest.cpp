@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <atomic>
 #include <cerrno>
 #include <regex>
@@ -125,6 +127,28 @@ TEST_F(ConsoleLogFileTest, AnEntryThatCannotBeWrittenFailsItsTraceOnly) {
     debug::Trace("two");
     ConsoleLogFile::Terminate();
     EXPECT_EQ(Shape(ReadPref(kLog)), "[created]Ticks = 0      oneTicks = 0      two[closed]");
+}
+
+TEST_F(ConsoleLogFileTest, AThreadCancelledAsItTracesIsCancelledOnceItsEntryIsWritten) {
+    WritePref(kLog, "");
+    debug::Trace("one");
+    pthread_t thread;
+    const auto traceCancelled = [](void*) -> void* {
+        // Pending from the start, so the write is the first point where it could be acted on;
+        // the write may carry other threads' entries too.
+        pthread_cancel(pthread_self());
+        debug::Trace("cancelled");
+        pthread_testcancel();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, nullptr, traceCancelled, nullptr), 0);
+    void* result = nullptr;
+    ASSERT_EQ(pthread_join(thread, &result), 0);
+    EXPECT_EQ(result, PTHREAD_CANCELED);
+    debug::Trace("two");
+    ConsoleLogFile::Terminate();
+    EXPECT_EQ(Shape(ReadPref(kLog)),
+              "[created]Ticks = 0      oneTicks = 0      cancelledTicks = 0      two[closed]");
 }
 
 TEST_F(ConsoleLogFileTest, AfterTerminateTheSameLogIsAppendedTo) {
