@@ -14,8 +14,8 @@
 #include "filesupport/src/LongBlocks.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
-#include "platform/base/CpuRelax.h"
-#include "platform/base/DeferCancellation.h"
+#include "platform/CpuRelax.h"
+#include "platform/DeferCancellation.h"
 
 #include <atomic>
 #include <charconv>

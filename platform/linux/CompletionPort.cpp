@@ -3,7 +3,7 @@
 // to fall asleep first.
 #include "platform/CompletionPort.h"
 
-#include "platform/base/CpuRelax.h"
+#include "platform/CpuRelax.h"
 
 #include <linux/futex.h>
 #include <sys/syscall.h>

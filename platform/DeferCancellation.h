@@ -1,4 +1,4 @@
-// platform/base/DeferCancellation.h — holds back a cancellation of the calling thread for a scope.
+// platform/DeferCancellation.h — holds back a cancellation of the calling thread for a scope.
 #pragma once
 
 namespace velmora::platform {

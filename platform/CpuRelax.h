@@ -1,4 +1,4 @@
-// platform/base/CpuRelax.h — the pause a spinning thread makes between two looks at a word.
+// platform/CpuRelax.h — the pause a spinning thread makes between two looks at a word.
 #pragma once
 
 namespace velmora::platform {

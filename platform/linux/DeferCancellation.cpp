@@ -1,5 +1,5 @@
 // Deferral through the thread's cancel state; a request that came meanwhile stays pending.
-#include "platform/base/DeferCancellation.h"
+#include "platform/DeferCancellation.h"
 
 #include <pthread.h>
 
