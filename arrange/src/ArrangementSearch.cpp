@@ -57,9 +57,11 @@ double Inflated(double inBound, std::size_t inSteps) {
     return inBound * (1.0 + 1e-6 * static_cast<double>(inSteps + 2)) + 1e-30;
 }
 
-// The smallest power of two, as its exponent e (2^-e), that inValue is a whole multiple of.
+// The smallest power of two, as its exponent e (2^-e), that inValue is a whole multiple of. An
+// infinity (a stack's start can overflow) is a multiple of none.
 int FinestStep(float inValue) {
     if (inValue == 0) return std::numeric_limits<int>::min();
+    if (!std::isfinite(inValue)) return std::numeric_limits<int>::max();
     int exponent = 0;
     const double mantissa = std::frexp(static_cast<double>(inValue), &exponent);
     const auto whole = static_cast<std::int64_t>(std::ldexp(mantissa, 24));  // exact: 24 bits

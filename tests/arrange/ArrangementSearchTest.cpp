@@ -37,6 +37,7 @@ enum class Regime {
     kFew,        // 0, 5 and 10 only, spacing down to -1: many equal sizes
     kNotFinite,  // one size infinite or NaN: the full product decides
     kWide,       // a row, column or flipping of wrapping groups: many partial combinations
+    kNearLimit,  // near the largest float beside small ones: sums and lines overflow to infinity
 };
 
 class SpecMaker {
@@ -65,6 +66,8 @@ private:
                 return Chance(0.5) ? 1e7f + Quarter(0, 8) : Quarter(0, 4);
             case Regime::kFew:
                 return static_cast<float>(5 * Between(0, 2));
+            case Regime::kNearLimit:
+                return Chance(0.5) ? Quarter(0, 4) : 1e38f * static_cast<float>(Between(1, 3));
             default:
                 return Quarter(1, 20);
         }
@@ -77,6 +80,8 @@ private:
                 return Chance(0.3) ? 1e7f : Quarter(0, 3);
             case Regime::kFew:
                 return static_cast<float>(Between(-1, 2));
+            case Regime::kNearLimit:
+                return Chance(0.2) ? 1e38f : Quarter(0, 2);
             default:
                 return Quarter(0, 3);
         }
@@ -349,8 +354,13 @@ TEST(ArrangementSearchTest, SeededTreesMatchTheFullProduct) {
         const char* mName;
         Regime mRegime;
     } kRegimes[] = {
-        {"quarters", Regime::kQuarters}, {"fractions", Regime::kFractions},  {"large", Regime::kLarge},
-        {"few", Regime::kFew},           {"not finite", Regime::kNotFinite}, {"wide", Regime::kWide},
+        {"quarters", Regime::kQuarters},
+        {"fractions", Regime::kFractions},
+        {"large", Regime::kLarge},
+        {"few", Regime::kFew},
+        {"not finite", Regime::kNotFinite},
+        {"wide", Regime::kWide},
+        {"near the limit", Regime::kNearLimit},
     };
     for (const auto& regime : kRegimes) {
         SCOPED_TRACE(regime.mName);
