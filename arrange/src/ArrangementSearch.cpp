@@ -301,8 +301,12 @@ public:
         double alongBound = spacingBound;
         for (std::size_t p = n; p-- > 0;) {
             alongBound += LargestMagnitude(children[p].mAlong, children[p].mCount);
-            lineBound[p] = static_cast<float>(
-                std::min(Inflated(alongBound, n), double(std::numeric_limits<float>::max())));
+            // A line whose sum can pass the largest float measures infinity, which no
+            // largest value so far is strictly above.
+            const double bound = Inflated(alongBound, n);
+            lineBound[p] = bound > double(std::numeric_limits<float>::max())
+                               ? std::numeric_limits<float>::infinity()
+                               : static_cast<float>(bound);
         }
         // When every value the stack sums is a multiple of one power of two and no sum can outgrow
         // float's 24 bits at that step, no sum rounds: then the sum of the lines plus the start
