@@ -393,6 +393,24 @@ TEST(ArrangementSearchTest, ASumThatRoundingCatchesUpLeavesTheLaterCandidate) {
     EXPECT_EQ(set.At(0)->MinHeight(), tall);
 }
 
+// A row of two children of six candidates each: every combination overflows to an infinite
+// width, and past the margins every height rounds to the same, so all 36 candidates are equal
+// and the set keeps the last. So many partial results take the pruning's sweep.
+TEST(ArrangementSearchTest, EqualCandidatesOfInfiniteWidthLeaveTheLast) {
+    std::vector<impl::ArrangementPtr> candidates;
+    for (int k = 0; k < 6; ++k) candidates.push_back(Fixed(3e38f - 2e37f * static_cast<float>(k), 1.0f + k));
+    CandidateNode a(candidates);
+    CandidateNode b(candidates);
+    const GroupSpec spec{.mTop = 5e29f, .mBottom = 5e29f};
+    TestGroup<Row> searched({&a, &b}, spec);
+    ExhaustiveGroup<Row> full({&a, &b}, spec);
+    ASSERT_EQ(full.Arrangements().Size(), 1u);
+    ASSERT_EQ(searched.Arrangements().Size(), 1u);
+    const auto& children = dynamic_cast<impl::GroupArrangement&>(*searched.Arrangements().At(0)).Children();
+    EXPECT_EQ(children, (std::vector<impl::ArrangementPtr>{candidates[5], candidates[5]}));
+    EXPECT_EQ(children, dynamic_cast<impl::GroupArrangement&>(*full.Arrangements().At(0)).Children());
+}
+
 // Widths 4 to 22 and heights 4 to 12 repeating with periods 7 and 5, from leaf inFirst on.
 std::pair<float, float> Repeating(int inFirst, int inIndex) {
     const int k = inFirst + inIndex;
