@@ -57,9 +57,11 @@ double Inflated(double inBound, std::size_t inSteps) {
     return inBound * (1.0 + 1e-6 * static_cast<double>(inSteps + 2)) + 1e-30;
 }
 
-// The smallest power of two, as its exponent e (2^-e), that inValue is a whole multiple of.
+// The smallest power of two, as its exponent e (2^-e), that inValue is a whole multiple of. An
+// infinity (a stack's start can overflow) is a multiple of none.
 int FinestStep(float inValue) {
     if (inValue == 0) return std::numeric_limits<int>::min();
+    if (!std::isfinite(inValue)) return std::numeric_limits<int>::max();
     int exponent = 0;
     const double mantissa = std::frexp(static_cast<double>(inValue), &exponent);
     const auto whole = static_cast<std::int64_t>(std::ldexp(mantissa, 24));  // exact: 24 bits
@@ -101,7 +103,7 @@ constexpr std::size_t kFewStates = 32;
 struct PruneScratch {
     std::vector<Ordered> mSorted;
     std::vector<Index> mOrder;
-    std::vector<float> mTree;
+    std::vector<std::uint64_t> mTree;
     std::vector<float> mPrefix;
     std::vector<char> mCovered;
 };
@@ -161,8 +163,10 @@ void Prune(std::vector<S>& ioStates, double inSumGap, float inBound, const Apart
         order.resize(count);
         for (std::size_t t = 0; t < count; ++t) order[t] = sorted[t].mIndex;
         // The smallest sum among the later states seen, by a Fenwick tree over reversed positions.
-        std::vector<float>& tree = ioScratch.mTree;
-        tree.assign(count + 1, std::numeric_limits<float>::infinity());
+        // It holds order keys, whose mark for none is above every sum, an infinite one too.
+        constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max();
+        std::vector<std::uint64_t>& tree = ioScratch.mTree;
+        tree.assign(count + 1, kNone);
         std::vector<float>& prefix = ioScratch.mPrefix;  // smallest sum of the first t seen
         prefix.resize(count);
         for (std::size_t t = 0; t < count; ++t) {
@@ -170,10 +174,10 @@ void Prune(std::vector<S>& ioStates, double inSumGap, float inBound, const Apart
             const S& s = ioStates[i];
             const std::size_t reversed = count - 1 - i;
             if (t > 0) {
-                float later = std::numeric_limits<float>::infinity();
+                std::uint64_t later = kNone;
                 for (std::size_t node = reversed; node > 0; node -= node & (~node + 1))
                     later = std::min(later, tree[node]);
-                if (static_cast<double>(s.mSum) - prefix[t - 1] > inSumGap || later <= s.mSum) {
+                if (static_cast<double>(s.mSum) - prefix[t - 1] > inSumGap || later <= OrderKey(s.mSum)) {
                     covered[i] = 1;
                 } else if (s.mLargest > inBound) {
                     // The first one seen with a sum no larger is the smallest across among them.
@@ -188,7 +192,7 @@ void Prune(std::vector<S>& ioStates, double inSumGap, float inBound, const Apart
                 }
             }
             for (std::size_t node = reversed + 1; node <= count; node += node & (~node + 1)) {
-                tree[node] = std::min(tree[node], s.mSum);
+                tree[node] = std::min(tree[node], OrderKey(s.mSum));
             }
             prefix[t] = t == 0 ? s.mSum : std::min(prefix[t - 1], s.mSum);
         }
@@ -299,8 +303,12 @@ public:
         double alongBound = spacingBound;
         for (std::size_t p = n; p-- > 0;) {
             alongBound += LargestMagnitude(children[p].mAlong, children[p].mCount);
-            lineBound[p] = static_cast<float>(
-                std::min(Inflated(alongBound, n), double(std::numeric_limits<float>::max())));
+            // A line whose sum can pass the largest float measures infinity, which no
+            // largest value so far is strictly above.
+            const double bound = Inflated(alongBound, n);
+            lineBound[p] = bound > double(std::numeric_limits<float>::max())
+                               ? std::numeric_limits<float>::infinity()
+                               : static_cast<float>(bound);
         }
         // When every value the stack sums is a multiple of one power of two and no sum can outgrow
         // float's 24 bits at that step, no sum rounds: then the sum of the lines plus the start

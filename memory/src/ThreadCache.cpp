@@ -48,20 +48,10 @@ struct alignas(64) Depot {
     std::uint32_t mCount = 0;
 };
 
-constexpr auto kDepotStart = [] {
-    std::array<std::uint32_t, kSizeClassCount> start{};
-    std::uint32_t next = 0;
-    for (std::size_t c = 0; c < kSizeClassCount; ++c) {
-        start[c] = next;
-        next += CacheLimitOf(kCatalogue[c].mBlockSize);
-    }
-    return start;
-}();
-
 constinit std::array<Depot, kSizeClassCount> gDepots{};
 constinit void* gDepotSlots[kCacheSlots] = {};
 
-void** DepotSlotsOf(std::size_t inClass) noexcept { return gDepotSlots + kDepotStart[inClass]; }
+void** DepotSlotsOf(std::size_t inClass) noexcept { return gDepotSlots + kCacheSlotStart[inClass]; }
 
 // A batch from the depot into the cache, but for the block last handed on, which is returned; null
 // when the depot is empty.

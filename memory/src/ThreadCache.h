@@ -25,12 +25,15 @@ constexpr std::uint32_t CacheBatchOf(std::uint32_t inBlockSize) noexcept {
     return std::max<std::uint32_t>(CacheLimitOf(inBlockSize) / 2, 1);
 }
 
-/// Room for every class's limit, side by side.
-inline constexpr std::uint32_t kCacheSlots = [] {
-    std::uint32_t slots = 0;
-    for (std::size_t c = 0; c < kSizeClassCount; ++c) slots += CacheLimitOf(kCatalogue[c].mBlockSize);
-    return slots;
+/// Where each class's slots begin when every class's limit stands side by side, as in a cache
+/// and in the depots; the last entry is the room for them all.
+inline constexpr auto kCacheSlotStart = [] {
+    std::array<std::uint32_t, kSizeClassCount + 1> start{};
+    for (std::size_t c = 0; c < kSizeClassCount; ++c)
+        start[c + 1] = start[c] + CacheLimitOf(kCatalogue[c].mBlockSize);
+    return start;
 }();
+inline constexpr std::uint32_t kCacheSlots = kCacheSlotStart[kSizeClassCount];
 
 /// Heap requests above 16 KiB up to 512 KiB are large blocks that a thread keeps a few of once
 /// freed: the C library would hand the top of its heap back at a free and fault the pages in
@@ -72,11 +75,9 @@ public:
     /// An empty cache with each class's limit. Its slots are left as they are: a thread that
     /// uses few classes then touches few of their pages.
     explicit ThreadCache(WithLimits) noexcept : mLargeRoom(kLargeBytesKept) {
-        void** slots = mSlots.data();
         for (std::size_t c = 0; c < kSizeClassCount; ++c) {
             mBins[c].mLimit = CacheLimitOf(kCatalogue[c].mBlockSize);
-            mBins[c].mSlots = slots;
-            slots += mBins[c].mLimit;
+            mBins[c].mSlots = mSlots.data() + kCacheSlotStart[c];
         }
     }
     ThreadCache(const ThreadCache&) = delete;

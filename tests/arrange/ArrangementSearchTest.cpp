@@ -37,6 +37,7 @@ enum class Regime {
     kFew,        // 0, 5 and 10 only, spacing down to -1: many equal sizes
     kNotFinite,  // one size infinite or NaN: the full product decides
     kWide,       // a row, column or flipping of wrapping groups: many partial combinations
+    kNearLimit,  // near the largest float beside small ones: sums and lines overflow to infinity
 };
 
 class SpecMaker {
@@ -65,6 +66,8 @@ private:
                 return Chance(0.5) ? 1e7f + Quarter(0, 8) : Quarter(0, 4);
             case Regime::kFew:
                 return static_cast<float>(5 * Between(0, 2));
+            case Regime::kNearLimit:
+                return Chance(0.5) ? Quarter(0, 4) : 1e38f * static_cast<float>(Between(1, 3));
             default:
                 return Quarter(1, 20);
         }
@@ -77,6 +80,8 @@ private:
                 return Chance(0.3) ? 1e7f : Quarter(0, 3);
             case Regime::kFew:
                 return static_cast<float>(Between(-1, 2));
+            case Regime::kNearLimit:
+                return Chance(0.2) ? 1e38f : Quarter(0, 2);
             default:
                 return Quarter(0, 3);
         }
@@ -349,8 +354,13 @@ TEST(ArrangementSearchTest, SeededTreesMatchTheFullProduct) {
         const char* mName;
         Regime mRegime;
     } kRegimes[] = {
-        {"quarters", Regime::kQuarters}, {"fractions", Regime::kFractions},  {"large", Regime::kLarge},
-        {"few", Regime::kFew},           {"not finite", Regime::kNotFinite}, {"wide", Regime::kWide},
+        {"quarters", Regime::kQuarters},
+        {"fractions", Regime::kFractions},
+        {"large", Regime::kLarge},
+        {"few", Regime::kFew},
+        {"not finite", Regime::kNotFinite},
+        {"wide", Regime::kWide},
+        {"near the limit", Regime::kNearLimit},
     };
     for (const auto& regime : kRegimes) {
         SCOPED_TRACE(regime.mName);
@@ -381,6 +391,24 @@ TEST(ArrangementSearchTest, ASumThatRoundingCatchesUpLeavesTheLaterCandidate) {
               (std::vector<impl::ArrangementPtr>{a.mCandidates[1], b.mCandidates[1], c.mCandidates[0]}));
     EXPECT_EQ(children, dynamic_cast<impl::GroupArrangement&>(*full.Arrangements().At(0)).Children());
     EXPECT_EQ(set.At(0)->MinHeight(), tall);
+}
+
+// A row of two children of six candidates each: every combination overflows to an infinite
+// width, and past the margins every height rounds to the same, so all 36 candidates are equal
+// and the set keeps the last. So many partial results take the pruning's sweep.
+TEST(ArrangementSearchTest, EqualCandidatesOfInfiniteWidthLeaveTheLast) {
+    std::vector<impl::ArrangementPtr> candidates;
+    for (int k = 0; k < 6; ++k) candidates.push_back(Fixed(3e38f - 2e37f * static_cast<float>(k), 1.0f + k));
+    CandidateNode a(candidates);
+    CandidateNode b(candidates);
+    const GroupSpec spec{.mTop = 5e29f, .mBottom = 5e29f};
+    TestGroup<Row> searched({&a, &b}, spec);
+    ExhaustiveGroup<Row> full({&a, &b}, spec);
+    ASSERT_EQ(full.Arrangements().Size(), 1u);
+    ASSERT_EQ(searched.Arrangements().Size(), 1u);
+    const auto& children = dynamic_cast<impl::GroupArrangement&>(*searched.Arrangements().At(0)).Children();
+    EXPECT_EQ(children, (std::vector<impl::ArrangementPtr>{candidates[5], candidates[5]}));
+    EXPECT_EQ(children, dynamic_cast<impl::GroupArrangement&>(*full.Arrangements().At(0)).Children());
 }
 
 // Widths 4 to 22 and heights 4 to 12 repeating with periods 7 and 5, from leaf inFirst on.
