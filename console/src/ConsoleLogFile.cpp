@@ -17,6 +17,7 @@
 #include "platform/CpuRelax.h"
 #include "platform/DeferCancellation.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <exception>
@@ -105,6 +106,23 @@ UTF8String Bytes(std::string_view inText) {
 
 std::string Now() { return platform::LocalTimeText(Locale::Native()); }
 
+// "Ticks = <elapsed>      ", the start of a timed entry. Unsigned 32-bit, so a wrapped counter
+// still gives the time elapsed.
+class TickStamp {
+public:
+    explicit TickStamp(std::uint32_t inElapsed) {
+        constexpr std::string_view kBefore = "Ticks = ", kAfter = "      ";
+        char* next = std::copy(kBefore.begin(), kBefore.end(), mText);
+        next = std::to_chars(next, next + 10, inElapsed).ptr;
+        mSize = static_cast<std::size_t>(std::copy(kAfter.begin(), kAfter.end(), next) - mText);
+    }
+    std::string_view Text() const { return {mText, mSize}; }
+
+private:
+    char mText[8 + 10 + 6];
+    std::size_t mSize;
+};
+
 }  // namespace
 
 ConsoleLogFile* ConsoleLogFile::mInstance = nullptr;
@@ -178,13 +196,8 @@ void ConsoleLogFile::WriteToLog(const UTF8String& inText, bool inWithTicks) {
     UTF8String entry;
     entry.reserve(inText.size() + 32);
     if (inWithTicks) {
-        // Unsigned 32-bit, so a wrapped counter still gives the time elapsed.
-        const std::uint32_t elapsed = PlatformTickCount() - mStartTicks;
-        char digits[16];
-        const char* const end = std::to_chars(digits, digits + sizeof digits, elapsed).ptr;
-        entry += Bytes("Ticks = ");
-        entry.append(reinterpret_cast<const unsigned char*>(digits), static_cast<std::size_t>(end - digits));
-        entry += Bytes("      ");
+        const TickStamp stamp(PlatformTickCount() - mStartTicks);
+        entry.append(reinterpret_cast<const unsigned char*>(stamp.Text().data()), stamp.Text().size());
     }
     entry += inText;
     // One write per entry keeps it whole next to other writers of the file.
@@ -304,14 +317,11 @@ void ConsoleLogFile::WriteQueued() {
         const ConsoleLogFile* const instance = mInstance != nullptr ? mInstance : GetInstance();
         if (instance->mFile != nullptr && instance->mStream != nullptr) {
             // One stamp for the batch: its entries are all being written now.
-            const std::uint32_t elapsed = PlatformTickCount() - instance->mStartTicks;
-            char digits[16];
-            const char* const end = std::to_chars(digits, digits + sizeof digits, elapsed).ptr;
-            const std::string_view stamp(digits, static_cast<std::size_t>(end - digits));
+            const TickStamp stamp(PlatformTickCount() - instance->mStartTicks);
             log.mBatch.clear();
             for (const QueuedEntry* entry = oldest; entry != nullptr; entry = entry->mNext) {
                 if (entry->mText.empty()) continue;
-                log.mBatch.append("Ticks = ").append(stamp).append("      ").append(entry->mText);
+                log.mBatch.append(stamp.Text()).append(entry->mText);
             }
             filesupport::impl::WriteLongBlock(*instance->mStream,
                                               reinterpret_cast<const unsigned char*>(log.mBatch.data()),
